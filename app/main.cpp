@@ -7,10 +7,12 @@
 
 #include "app/log.h"
 #include "app/log_file.h"
+#include "app/main_window.h"
 #include "app/settings.h"
 #include "app/silent_install.h"
 #include "app/single_instance.h"
 #include "skinui/ui_manager.h"
+#include "skinui/window_shadow.h"
 
 namespace {
 // Records nothing: the system's own crash handling takes over.
@@ -22,6 +24,24 @@ void LogEffectiveSettings() {
            L"CurlReady=%d\r\n",
            s.downloadUrl.c_str(), s.downloadType, s.isCheckNet ? 1 : 0, s.downloadScale, s.instCmd.c_str(),
            s.language, s.insNew ? 1 : 0, s.curlReady ? 1 : 0);
+}
+
+// The wizard: the toolkit takes its skin from the 7z archive among this
+// module's resources, the main window runs until it is closed. The window
+// object goes with this function, and with it the chain's workers, which it
+// waits for: before libcurl is cleaned up, since a download may still be
+// ending.
+void RunInstallerWindow(HINSTANCE instance) {
+  SkinUI::CUIManager::SetInstance(instance);
+  SkinUI::CUIManager::SetResourceArchive7z(true);
+#ifdef PARLOMIND_HAVE_WINDOW_SHADOW
+  SkinUI::CWindowShadow::Initialize(instance);  // without layered windows: no shadows
+#endif
+  CMainWnd window;
+  window.Create(nullptr, L"Parlomind", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, CW_USEDEFAULT, CW_USEDEFAULT,
+                CW_USEDEFAULT, CW_USEDEFAULT);
+  window.CenterOnWorkArea();
+  window.RunModal();
 }
 }  // namespace
 
@@ -44,10 +64,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (options.Has(L"-silent")) {
     exitCode = RunSilentInstall(options);
   } else {
-    // The toolkit takes its skin from the 7z archive among this module's
-    // resources; the window that uses it comes with the installer window.
-    SkinUI::CUIManager::SetInstance(instance);
-    SkinUI::CUIManager::SetResourceArchive7z(true);
+    RunInstallerWindow(instance);
   }
 
   curl_global_cleanup();

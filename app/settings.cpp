@@ -5,7 +5,10 @@
 #include <cmath>
 #include <limits>
 
-const wchar_t kDefaultDownloadUrl[] = L"http://dl.parlomind.com/software/381";
+// Over TLS, whose certificate every downloader verifies: over plain HTTP,
+// anyone on the path could answer for the server.
+const wchar_t kDefaultDownloadUrl[] = L"https://dl.parlomind.com/software/381";
+const wchar_t kDefaultTermsUrl[] = L"https://www.parlomind.com/license.html";
 const wchar_t kSettingsFileName[] = L"KorvaneInstallerConfig.ini";
 
 namespace {
@@ -24,7 +27,7 @@ CommandLineOptions& StoredOptions() {
 }
 }  // namespace
 
-InstallerSettings::InstallerSettings() { SetDownloadUrl(kDefaultDownloadUrl); }
+InstallerSettings::InstallerSettings() : termsUrl(kDefaultTermsUrl) { SetDownloadUrl(kDefaultDownloadUrl); }
 
 void InstallerSettings::SetDownloadUrl(const std::wstring& url) { downloadUrl = ExpandRoute(url); }
 
@@ -50,6 +53,8 @@ void InstallerSettings::LoadFile(const std::wstring& iniPath) {
   }
 
   instCmd = ReadString(iniPath, L"InstCmd", L"");
+  // Tests and the demo point the terms link somewhere harmless.
+  termsUrl = ReadString(iniPath, L"TermsUrl", kDefaultTermsUrl);
 }
 
 void InstallerSettings::ApplyOptions(const CommandLineOptions& o) {

@@ -16,12 +16,15 @@ struct InstallerSettings {
   bool curlReady = true;     // cleared when libcurl's global init fails
   int language = -1;         // none chosen
   bool insNew = false;       // install over a running product
+  // The licence terms page the main window opens; only http:// and https://
+  // addresses are ever opened (see IsOpenableTermsUrl).
+  std::wstring termsUrl;
 
   InstallerSettings();  // built-in defaults only
 
   // Reads the settings file; a missing file leaves every field as it is. An
-  // existing file sets all five file fields, with the missing-key values where
-  // a key is absent.
+  // existing file sets all five file fields and "TermsUrl", with the
+  // missing-key values where a key is absent.
   void LoadFile(const std::wstring& iniPath);
   // Copies every option present in `options` over the fields.
   void ApplyOptions(const CommandLineOptions& options);
@@ -29,6 +32,7 @@ struct InstallerSettings {
 };
 
 extern const wchar_t kDefaultDownloadUrl[];
+extern const wchar_t kDefaultTermsUrl[];
 extern const wchar_t kSettingsFileName[];  // "KorvaneInstallerConfig.ini"
 
 // The one record, built from the defaults and the file beside the executable

@@ -6,7 +6,7 @@ endif()
 set(_deps ${PARLOMIND_DEPS_PREFIX})
 
 add_library(deps::zlib STATIC IMPORTED)
-set_target_properties(deps::zlib PROPERTIES IMPORTED_LOCATION /usr/i686-w64-mingw32/lib/libz.a)
+set_target_properties(deps::zlib PROPERTIES IMPORTED_LOCATION /usr/${TOOLCHAIN_PREFIX}/lib/libz.a)
 
 add_library(deps::curl STATIC IMPORTED)
 set_target_properties(deps::curl PROPERTIES

@@ -1,18 +1,61 @@
-# The skin (XML, PNG, language texts under skin/) is packed at build time into
-# a solid LZMA2 7z archive, which the resource script embeds as "ZIPRES" 147.
+# The skin is assembled at build time in SKIN_TREE_DIR and packed from there
+# into a solid LZMA2 7z archive, which the resource script embeds as
+# "ZIPRES" 147:
+#   - the XML files of skin/, with their colour tokens filled from the palette
+#     (tools/skin_art/fill_skin_colours.py);
+#   - every image under res/, drawn by tools/skin_art/make_skin_images.py;
+#   - any other skin file of skin/ (not the resource script and what it
+#     includes), copied as it is.
 set(SKIN_SOURCE_DIR ${CMAKE_SOURCE_DIR}/skin)
+set(SKIN_TREE_DIR ${CMAKE_BINARY_DIR}/skin/tree)
 set(SKIN_ARCHIVE ${CMAKE_BINARY_DIR}/skin/skin.7z)
+set(SKIN_IMAGES_STAMP ${CMAKE_BINARY_DIR}/skin/images.stamp)
+set(SKIN_TEXTS_STAMP ${CMAKE_BINARY_DIR}/skin/texts.stamp)
+set(SKIN_ART_DIR ${CMAKE_SOURCE_DIR}/tools/skin_art)
 find_program(SEVENZIP NAMES 7zz 7z REQUIRED)
+
+# Debian's interpreter first: python3-pil is installed for it, while a python3
+# earlier on PATH (a virtual environment, pyenv) may lack PIL.
+find_program(SKIN_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT SKIN_PYTHON)
+  find_program(SKIN_PYTHON NAMES python3 REQUIRED)
+endif()
+execute_process(COMMAND ${SKIN_PYTHON} -c "import PIL" RESULT_VARIABLE skin_pil_missing OUTPUT_QUIET ERROR_QUIET)
+if(skin_pil_missing)
+  message(FATAL_ERROR "${SKIN_PYTHON} cannot import PIL, which draws the skin images: "
+                      "install python3-pil (scripts/install-packages does)")
+endif()
+
+add_custom_command(OUTPUT ${SKIN_IMAGES_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${SKIN_TREE_DIR}/res
+  COMMAND ${SKIN_PYTHON} ${SKIN_ART_DIR}/make_skin_images.py ${SKIN_TREE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${SKIN_IMAGES_STAMP}
+  DEPENDS ${SKIN_ART_DIR}/make_skin_images.py
+  COMMENT "Drawing the skin images" VERBATIM)
+add_custom_target(skin_images DEPENDS ${SKIN_IMAGES_STAMP})
 
 file(GLOB_RECURSE SKIN_FILES CONFIGURE_DEPENDS ${SKIN_SOURCE_DIR}/*)
 list(FILTER SKIN_FILES EXCLUDE REGEX "\\.(rc|manifest|ico|h)$|/CMakeLists\\.txt$")
+set(SKIN_XML_FILES ${SKIN_FILES})
+list(FILTER SKIN_XML_FILES INCLUDE REGEX "\\.[xX][mM][lL]$")
+set(SKIN_OTHER_FILES ${SKIN_FILES})
+list(FILTER SKIN_OTHER_FILES EXCLUDE REGEX "\\.[xX][mM][lL]$")
+set(skin_copy_others "")
+foreach(f IN LISTS SKIN_OTHER_FILES)
+  file(RELATIVE_PATH rel ${SKIN_SOURCE_DIR} ${f})
+  list(APPEND skin_copy_others COMMAND ${CMAKE_COMMAND} -E copy ${f} ${SKIN_TREE_DIR}/${rel})
+endforeach()
+add_custom_command(OUTPUT ${SKIN_TEXTS_STAMP}
+  COMMAND ${SKIN_PYTHON} ${SKIN_ART_DIR}/fill_skin_colours.py ${SKIN_SOURCE_DIR} ${SKIN_TREE_DIR}
+  ${skin_copy_others}
+  COMMAND ${CMAKE_COMMAND} -E touch ${SKIN_TEXTS_STAMP}
+  DEPENDS ${SKIN_FILES} ${SKIN_ART_DIR}/fill_skin_colours.py ${SKIN_ART_DIR}/make_skin_images.py
+  COMMENT "Filling the skin's colours" VERBATIM)
 
-# The list travels with "|" between the files: a ";" would split the command.
-string(REPLACE ";" "|" skin_files_arg "${SKIN_FILES}")
 add_custom_command(OUTPUT ${SKIN_ARCHIVE}
-  COMMAND ${CMAKE_COMMAND} -DSEVENZIP=${SEVENZIP} -DSKIN_DIR=${SKIN_SOURCE_DIR} -DOUT=${SKIN_ARCHIVE}
-          "-DFILES=${skin_files_arg}" -P ${CMAKE_SOURCE_DIR}/cmake/PackSkin.cmake
-  DEPENDS ${SKIN_FILES} ${CMAKE_SOURCE_DIR}/cmake/PackSkin.cmake
+  COMMAND ${CMAKE_COMMAND} -DSEVENZIP=${SEVENZIP} -DSKIN_DIR=${SKIN_TREE_DIR} -DOUT=${SKIN_ARCHIVE}
+          -P ${CMAKE_SOURCE_DIR}/cmake/PackSkin.cmake
+  DEPENDS ${SKIN_IMAGES_STAMP} ${SKIN_TEXTS_STAMP} ${CMAKE_SOURCE_DIR}/cmake/PackSkin.cmake
   COMMENT "Packing the skin archive" VERBATIM)
 add_custom_target(skin_archive DEPENDS ${SKIN_ARCHIVE})
 

@@ -1,7 +1,15 @@
 # Test programs are Windows executables; CTest starts them through the
 # emulator (scripts/wine-run configured into the build folder), which points
 # Wine at the build's private prefix. scripts/test keeps one primed wineserver
-# and a display running for the whole run.
+# and a display running for the whole run. Each target has its own loader and
+# prefix kind: 32-bit for i686, 64-bit for x86_64.
+if(PARLOMIND_TARGET STREQUAL "x86_64")
+  set(PARLOMIND_WINE_LOADER /usr/lib/wine/wine64)
+  set(PARLOMIND_WINEARCH win64)
+else()
+  set(PARLOMIND_WINE_LOADER /usr/lib/wine/wine)
+  set(PARLOMIND_WINEARCH win32)
+endif()
 configure_file(${CMAKE_SOURCE_DIR}/scripts/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run CACHE FILEPATH "" FORCE)

@@ -223,6 +223,10 @@ int CurlClient::Start() {
     r |= curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
     r |= curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
     r |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 60L);
+    // Keep-alive probes only tell that the peer is there, not that it sends:
+    // a server that holds the connection silent is abandoned here and the
+    // retry loop resumes from the part file.
+    r |= Download::SetStallLimit(handle, Download::StallSeconds());
     r |= curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, Download::kReceiveBufferBytes);
     r |= Download::ApplyTlsVerification(handle);
     resumeOffset = FileSize(partPath);

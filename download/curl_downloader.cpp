@@ -2,12 +2,15 @@
 
 #include "app/log.h"
 #include "download/digest.h"
+#include "download/package_check.h"
 
-CCurlDownloader::CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath)
+CCurlDownloader::CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
+                                 Download::PublisherPin pin)
     : callback(std::move(callback)),
       targetPath(targetPath),
       url(url),
       client(url, targetPath, this, &CCurlDownloader::OnClientProgress),
+      pin(std::move(pin)),
       stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
   if (!stopEvent) WriteLog(L"CreateEvent failed:%lu\r\n", GetLastError());
   // A new downloader never resumes what another process left behind.
@@ -24,7 +27,10 @@ CCurlDownloader::~CCurlDownloader() {
 
 void CCurlDownloader::Start() {
   if (stopping) return;
-  if (!worker.Launch(this, &CCurlDownloader::dlThreadFun)) WriteLog(L"the download worker did not start\r\n");
+  unsigned long error = 0;
+  if (worker.Launch(this, &CCurlDownloader::dlThreadFun, &error) || stopping) return;
+  WriteLog(L"the download worker did not start:%lu\r\n", error);
+  Report(DL_CODE_FAIL, NoWorkerFailValue(error), kTagLibCurl);
 }
 
 void CCurlDownloader::Report(int32_t code, double value, const wchar_t* text) {
@@ -67,21 +73,17 @@ unsigned CCurlDownloader::dlThreadFun(void* downloader) {
   }
 
   const std::string expected = Download::GetUrlMd5(self->client.RealUrl());
-  switch (Download::CheckFileDigest(expected, self->targetPath)) {
-    case Download::DigestCheck::Match:
-      break;
-    case Download::DigestCheck::NoDigest:
-      self->Report(DL_CODE_MESSAGE, 0.0, kMsgCurlNoUrlMd5);
-      break;
-    case Download::DigestCheck::Mismatch:
-      self->Report(DL_CODE_MESSAGE, 0.0, kMsgCurlMd5Mismatch);
-      if (self->retried) {
-        self->Report(DL_CODE_FAIL, 0.0, kTagLibCurl);
-      } else {
-        self->retried = true;
-        self->Report(DL_CODE_RETRY, 0.0, kTagLibCurl);
-      }
-      return 0;
+  const Download::PackageCheck check = Download::CheckDownloadedPackage(expected, self->targetPath, self->pin);
+  if (check.digest == Download::DigestCheck::NoDigest) self->Report(DL_CODE_MESSAGE, 0.0, kMsgCurlNoUrlMd5);
+  if (!check.Accepted()) {
+    self->Report(DL_CODE_MESSAGE, 0.0, kMsgCurlMd5Mismatch);
+    if (self->retried) {
+      self->Report(DL_CODE_FAIL, 0.0, kTagLibCurl);
+    } else {
+      self->retried = true;
+      self->Report(DL_CODE_RETRY, 0.0, kTagLibCurl);
+    }
+    return 0;
   }
   self->Report(DL_CODE_SUCCESS, 0.0, kTagLibCurl);
   return 0;

@@ -2,13 +2,16 @@
 // The default downloader: one libcurl transfer through CurlClient, retried
 // here on failure (a budget of 12: a partial-file failure, libcurl's 18, costs
 // 1, anything else 2, with 500 ms between attempts), then the file is checked
-// against the digest carried by the final URL. A mismatch asks once for a
-// retry (DL_CODE_RETRY) and fails for good after that.
+// against the digest carried by the final URL and, given a publisher pin,
+// against the publisher's signature (download/package_check.h). A mismatch or
+// a refused signature asks once for a retry (DL_CODE_RETRY) and fails for
+// good after that.
 #include <atomic>
 #include <string>
 
 #include "download/curl_client.h"
 #include "download/downloader.h"
+#include "download/publisher_pin.h"
 #include "download/worker_slot.h"
 #include "utils/handle.h"
 
@@ -17,8 +20,10 @@ class CCurlDownloader : public CDownloader {
   static constexpr int kRetryBudget = 12;
   static constexpr DWORD kRetryPauseMs = 500;
 
-  // Deletes a part file an earlier run left beside targetPath.
-  CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath);
+  // Deletes a part file an earlier run left beside targetPath. Without a
+  // pin only the URL's digest is checked.
+  CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
+                  Download::PublisherPin pin = {});
   ~CCurlDownloader() override;
 
   void Start() override;
@@ -40,6 +45,7 @@ class CCurlDownloader : public CDownloader {
   std::wstring targetPath;
   std::wstring url;
   CurlClient client;
+  Download::PublisherPin pin;
   Download::WorkerSlot worker;
   bool retried = false;  // touched only on the worker
   std::atomic<bool> stopping{false};

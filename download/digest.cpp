@@ -1,44 +1,21 @@
 #include "download/digest.h"
 
 #include <windows.h>
-#include <bcrypt.h>
 
 #include <new>
 #include <vector>
 
 #include "app/log.h"
+#include "download/cng_hash.h"
 #include "utils/handle.h"
 #include "utils/text.h"
 
 namespace Download {
 namespace {
 
-struct AlgorithmTraits {
-  static BCRYPT_ALG_HANDLE Invalid() { return nullptr; }
-  static void Close(BCRYPT_ALG_HANDLE h) { BCryptCloseAlgorithmProvider(h, 0); }
-};
-struct HashTraits {
-  static BCRYPT_HASH_HANDLE Invalid() { return nullptr; }
-  static void Close(BCRYPT_HASH_HANDLE h) { BCryptDestroyHash(h); }
-};
-using UniqueAlgorithm = Utils::UniqueResource<AlgorithmTraits>;
-using UniqueHash = Utils::UniqueResource<HashTraits>;
-
 // Large reads keep the digest at disk speed; the hash itself does not care
 // about the block size.
 constexpr DWORD kReadBlock = 1 << 20;
-
-bool IsHex(const std::string& s) {
-  for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
-  return true;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 }  // namespace
 
@@ -53,7 +30,7 @@ std::string GetUrlMd5(const std::string& url) {
 
 DigestKind KindOfDigest(const std::string& digest) {
   if (digest.size() == 32) return DigestKind::Md5;
-  if (digest.size() == 64 && IsHex(digest)) return DigestKind::Sha256;
+  if (digest.size() == 64 && IsHexDigits(digest)) return DigestKind::Sha256;
   return DigestKind::None;
 }
 
@@ -65,27 +42,8 @@ std::string FileDigest(const std::wstring& path, DigestKind kind) {
     WriteLog(L"CreateFile failed:%lu\r\n", GetLastError());
     return "";
   }
-  UniqueAlgorithm algorithm;
-  NTSTATUS st = BCryptOpenAlgorithmProvider(algorithm.Receive(),
-                                            kind == DigestKind::Md5 ? BCRYPT_MD5_ALGORITHM : BCRYPT_SHA256_ALGORITHM,
-                                            nullptr, 0);
-  if (st != 0) {
-    WriteLog(L"BCryptOpenAlgorithmProvider failed:0x%08lx\r\n", static_cast<unsigned long>(st));
-    return "";
-  }
-  DWORD length = 0, got = 0;
-  st = BCryptGetProperty(algorithm.Get(), BCRYPT_HASH_LENGTH, reinterpret_cast<PUCHAR>(&length), sizeof(length),
-                         &got, 0);
-  if (st != 0 || length == 0 || length > 64) {
-    WriteLog(L"BCryptGetProperty failed:0x%08lx\r\n", static_cast<unsigned long>(st));
-    return "";
-  }
-  UniqueHash hash;
-  st = BCryptCreateHash(algorithm.Get(), hash.Receive(), nullptr, 0, nullptr, 0, 0);
-  if (st != 0) {
-    WriteLog(L"BCryptCreateHash failed:0x%08lx\r\n", static_cast<unsigned long>(st));
-    return "";
-  }
+  CngHash hash(kind == DigestKind::Md5 ? BCRYPT_MD5_ALGORITHM : BCRYPT_SHA256_ALGORITHM);
+  if (!hash) return "";
   std::vector<unsigned char> buffer;
   try {
     buffer.resize(kReadBlock);
@@ -100,25 +58,9 @@ std::string FileDigest(const std::wstring& path, DigestKind kind) {
       return "";
     }
     if (read == 0) break;
-    st = BCryptHashData(hash.Get(), buffer.data(), read, 0);
-    if (st != 0) {
-      WriteLog(L"BCryptHashData failed:0x%08lx\r\n", static_cast<unsigned long>(st));
-      return "";
-    }
+    if (!hash.Add(buffer.data(), read)) return "";
   }
-  unsigned char value[64] = {};
-  st = BCryptFinishHash(hash.Get(), value, length, 0);
-  if (st != 0) {
-    WriteLog(L"BCryptFinishHash failed:0x%08lx\r\n", static_cast<unsigned long>(st));
-    return "";
-  }
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (DWORD i = 0; i < length; ++i) {
-    out += kHex[value[i] >> 4];
-    out += kHex[value[i] & 15];
-  }
-  return out;
+  return hash.FinishHex();
 }
 
 std::string GetFileMd5(const std::string& path) {
@@ -135,7 +77,7 @@ DigestCheck CheckFileDigest(const std::string& expected, const std::wstring& pat
   const std::string actual = FileDigest(path, kind);
   // A file that could not be read was not verified, so it must not pass.
   if (actual.empty()) return DigestCheck::Mismatch;
-  return actual == Lower(expected) ? DigestCheck::Match : DigestCheck::Mismatch;
+  return actual == LowerAscii(expected) ? DigestCheck::Match : DigestCheck::Mismatch;
 }
 
 }  // namespace Download

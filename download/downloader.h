@@ -10,9 +10,13 @@
 // Destroying a downloader stops its transfers and waits for its threads;
 // no callback is made once destruction has begun. Destroy it from a thread of
 // your own, never from inside its callback (that thread is one it waits for).
+#include <windows.h>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "download/publisher_pin.h"
 #include "install/stage.h"
 
 class CDownloader {
@@ -22,9 +26,19 @@ class CDownloader {
   virtual void Start() = 0;
 };
 
+// DL_CODE_FAIL's value when a downloader's worker thread could not be had:
+// the system's reason as an HRESULT (a negative number). Without its worker a
+// downloader would never report anything, and its owner would wait for ever.
+inline double NoWorkerFailValue(unsigned long error) {
+  return static_cast<double>(static_cast<int32_t>(HRESULT_FROM_WIN32(error)));
+}
+
 // Download type 2: the system's URL download; 3: two parallel ranges; any
 // other value: one libcurl stream.
 enum DownloadType : int { kDownloadSystem = 2, kDownloadMultiPart = 3 };
 
+// `pin`: the publisher pin every package must be signed under before it is
+// reported downloaded (Download::BuiltInPublisherPin() for the installer's
+// own packages); an empty pin checks the URL's digest only.
 std::unique_ptr<CDownloader> CreateDownloader(int downloadType, StageCallback callback, const std::wstring& url,
-                                              const std::wstring& targetPath);
+                                              const std::wstring& targetPath, const Download::PublisherPin& pin);

@@ -8,6 +8,7 @@
 #include "app/log.h"
 #include "app/settings.h"
 #include "download/digest.h"
+#include "download/package_check.h"
 #include "download/transfer_options.h"
 #include "utils/text.h"
 
@@ -24,8 +25,9 @@ void RemoveFile(const std::wstring& path) {
 }
 }  // namespace
 
-CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath)
-    : callback(std::move(callback)), targetPath(targetPath), url(url),
+CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
+                                     Download::PublisherPin pin)
+    : callback(std::move(callback)), targetPath(targetPath), url(url), pin(std::move(pin)),
       stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       partsDoneEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   if (!stopEvent || !partsDoneEvent) WriteLog(L"CreateEvent failed:%lu\r\n", GetLastError());
@@ -45,7 +47,10 @@ CMTCurlDownloader::~CMTCurlDownloader() {
 
 void CMTCurlDownloader::Start() {
   if (stopping) return;
-  if (!worker.Launch(this, &CMTCurlDownloader::Start_Down)) WriteLog(L"the download worker did not start\r\n");
+  unsigned long error = 0;
+  if (worker.Launch(this, &CMTCurlDownloader::Start_Down, &error) || stopping) return;
+  WriteLog(L"the download worker did not start:%lu\r\n", error);
+  Report(DL_CODE_FAIL, NoWorkerFailValue(error), kTagLibCurl);
 }
 
 std::wstring CMTCurlDownloader::PartPath(int index) const { return targetPath + L"_" + std::to_wstring(index); }
@@ -210,7 +215,8 @@ unsigned CMTCurlDownloader::Start_Down(void* downloader) {
       return downloadThreadFun(static_cast<CMTCurlDownloader*>(p), node);
     });
     if (!thread->Started() || !thread->Resume()) {
-      WriteLog(L"part thread did not start:%lu\r\n", GetLastError());
+      // Counted as a failed part, so the finishing step reports the outcome.
+      WriteLog(L"part thread did not start:%lu:%s\r\n", thread->Error(), Utils::SystemErrorText(thread->Error()).c_str());
       if (thread->Started()) TerminateThread(thread->Handle(), 1);
       node->status = CURLE_FAILED_INIT;
       --self->runningCount;
@@ -228,7 +234,12 @@ unsigned CMTCurlDownloader::Start_Down(void* downloader) {
     std::lock_guard<std::mutex> lock(self->threadsMutex);
     self->finisher = std::move(finishing);
   }
-  if (!raw->Started() || !raw->Resume()) WriteLog(L"finishing thread did not start:%lu\r\n", GetLastError());
+  if (!raw->Started() || !raw->Resume()) {
+    // The outcome must still be sent: this worker waits for the parts itself.
+    WriteLog(L"finishing thread did not start:%lu:%s\r\n", raw->Error(), Utils::SystemErrorText(raw->Error()).c_str());
+    if (raw->Started()) TerminateThread(raw->Handle(), 1);
+    waitForFinishThreadFun(self);
+  }
   return 0;
 }
 
@@ -298,8 +309,7 @@ int CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* pa
   r |= curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
   r |= curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
   r |= Download::ApplyTlsVerification(h);
-  r |= curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  r |= curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 5L);
+  r |= Download::SetStallLimit(h, Download::PartStallSeconds());
   r |= curl_easy_setopt(h, CURLOPT_RANGE, range);
   r |= curl_easy_setopt(h, CURLOPT_BUFFERSIZE, Download::kReceiveBufferBytes);
   if (r != CURLE_OK) return r;
@@ -417,25 +427,22 @@ unsigned CMTCurlDownloader::waitForFinishThreadFun(void* downloader) {
     }
   }
   if (firstError == 0) {
-    switch (Download::CheckFileDigest(self->expectedMd5, self->targetPath)) {
-      case Download::DigestCheck::Match:
-        break;
-      case Download::DigestCheck::NoDigest:
-        self->Report(DL_CODE_MESSAGE, 0.0, kMsgMtCurlNoUrlMd5);
-        break;
-      case Download::DigestCheck::Mismatch:
-        self->Report(DL_CODE_MESSAGE, 0.0, kMsgMtCurlMd5Mismatch);
-        RemoveFile(self->targetPath);
-        self->ClearParts();
-        if (self->retried) {
-          WriteLog(L"finish recv, md5 chaek failed and retry failed.\r\n");
-          self->Report(DL_CODE_FAIL, 0.0, kTagLibCurl);
-        } else {
-          self->retried = true;
-          WriteLog(L"finish recv, md5 chaek failed retry once.\r\n");
-          self->Report(DL_CODE_RETRY, 0.0, kTagLibCurl);
-        }
-        return 0;
+    const Download::PackageCheck check =
+        Download::CheckDownloadedPackage(self->expectedMd5, self->targetPath, self->pin);
+    if (check.digest == Download::DigestCheck::NoDigest) self->Report(DL_CODE_MESSAGE, 0.0, kMsgMtCurlNoUrlMd5);
+    if (!check.Accepted()) {
+      self->Report(DL_CODE_MESSAGE, 0.0, kMsgMtCurlMd5Mismatch);
+      RemoveFile(self->targetPath);
+      self->ClearParts();
+      if (self->retried) {
+        WriteLog(L"finish recv, md5 chaek failed and retry failed.\r\n");
+        self->Report(DL_CODE_FAIL, 0.0, kTagLibCurl);
+      } else {
+        self->retried = true;
+        WriteLog(L"finish recv, md5 chaek failed retry once.\r\n");
+        self->Report(DL_CODE_RETRY, 0.0, kTagLibCurl);
+      }
+      return 0;
     }
     WriteLog(L"finish recv\r\n");
     self->ClearParts();

@@ -17,6 +17,27 @@ CURLcode ApplyTlsVerification(CURL* handle);
 // loopback transfer far below what the disk takes.
 constexpr long kReceiveBufferBytes = 2 * 1024 * 1024;
 
+// A transfer that delivers less than 1 byte per second for this long is
+// abandoned, and so is a body-less request; the system downloader gives up
+// an attempt after as long without any sign of life. Ranged parts of the
+// multi-part downloader use the shorter kPartStallSeconds. A silent server
+// must not hold the installer, a slow one that keeps sending must finish.
+constexpr long kStallSeconds = 30;
+constexpr long kPartStallSeconds = 5;
+
+// The limits in force. The environment variable PARLOMIND_TEST_STALL_SECONDS
+// (1 to 30) or SetStallSecondsForTests shortens every one of them to at most
+// that many seconds, so tests can show a stall without waiting half a minute
+// per attempt; nothing can lengthen them.
+long StallSeconds();
+long PartStallSeconds();
+// 0 restores the limits (and the environment's value is read again).
+void SetStallSecondsForTests(long seconds);
+
+// Applies the stall limit (CURLOPT_LOW_SPEED_LIMIT 1 byte per second for
+// `seconds`). Returns the ORed results of the options it set.
+int SetStallLimit(CURL* handle, long seconds);
+
 // Test seam: a PEM bundle that replaces the system store for all later
 // transfers of this process (an empty path restores the system store). Wine's
 // default store accepts any self-signed certificate, so tests need a store
@@ -31,7 +52,8 @@ std::string UrlBytes(const std::wstring& url);
 size_t DiscardBody(char* data, size_t size, size_t count, void* user);
 
 // The options every body-less request (final URL, length) shares: the URL, no
-// body, nothing kept of one, a 60 s connect limit and TLS verification.
+// body, nothing kept of one, a 60 s connect limit, the stall limit and TLS
+// verification.
 // Returns the ORed results of the options it set.
 int SetBodilessRequest(CURL* handle, const std::string& urlBytes);
 

@@ -1,14 +1,32 @@
 #pragma once
-// Download type 2: the system's URL moniker download (URLDownloadToFileW)
-// writes the file; a bind-status callback turns its progress notifications
-// into DL_CODE_PROGRESS. No digest check, no resume, never DL_CODE_RETRY: up
-// to three attempts, one second apart. Only the first Start has an effect.
+// Download type 2: the system's URL moniker download. The moniker fetches the
+// file on this downloader's worker thread and a bind-status callback writes
+// what arrives into the target, turns progress notifications into
+// DL_CODE_PROGRESS and follows redirects to learn the final URL.
+//
+// The bind runs asynchronously, with the worker pumping its messages, so that
+// the worker keeps the clock: an attempt without any sign of life for
+// Download::StallSeconds() is aborted. (A synchronous URLDownloadToFileW calls
+// nothing of ours while a server holds the connection silent, so it could
+// wait for ever.)
+//
+// A finished file is checked like the libcurl downloaders check theirs: an
+// HTTP error status, a body shorter than its Content-Length, or a digest that
+// differs from the final URL's digest segment fails the attempt and the file
+// is deleted; a URL without a digest segment gets DL_CODE_MESSAGE and no
+// check. No resume, never DL_CODE_RETRY: up to three attempts, each failure
+// followed by a one-second pause, then DL_CODE_FAIL with the first failure's
+// HRESULT. Only the first Start has an effect.
 #include <urlmon.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "download/downloader.h"
+#include "download/publisher_pin.h"
+#include "utils/com.h"
 #include "utils/handle.h"
 #include "utils/thread.h"
 
@@ -16,12 +34,13 @@ class CWinDownloader : public CDownloader {
  public:
   static constexpr int kAttempts = 3;
   static constexpr DWORD kAttemptPauseMs = 1000;
+  // How long an aborted bind may take to say it has stopped.
+  static constexpr DWORD kAbortGraceMs = 5000;
 
   // The bind-status callback lives inside the downloader, so it does not
-  // count references; everything it does not use answers E_NOTIMPL. It also
-  // takes part in the HTTP negotiation to learn the response status: the
-  // moniker stores an error page (404, 500) as if it were the file and
-  // reports success.
+  // count references. It also takes part in the HTTP negotiation to learn the
+  // response status and length: the moniker hands over an error page (404,
+  // 500) or a cut body as if it were the file.
   class CBindCallback : public IBindStatusCallbackEx, public IHttpNegotiate {
    public:
     CBindCallback() = default;
@@ -34,21 +53,50 @@ class CWinDownloader : public CDownloader {
     STDMETHODIMP GetPriority(LONG*) override { return E_NOTIMPL; }
     STDMETHODIMP OnLowResource(DWORD) override { return E_NOTIMPL; }
     STDMETHODIMP OnProgress(ULONG progress, ULONG progressMax, ULONG statusCode, LPCWSTR statusText) override;
-    STDMETHODIMP OnStopBinding(HRESULT, LPCWSTR) override { return E_NOTIMPL; }
+    STDMETHODIMP OnStopBinding(HRESULT result, LPCWSTR error) override;
     STDMETHODIMP GetBindInfo(DWORD* flags, BINDINFO* info) override;
-    STDMETHODIMP OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    STDMETHODIMP OnDataAvailable(DWORD flags, DWORD size, FORMATETC* format, STGMEDIUM* medium) override;
     STDMETHODIMP OnObjectAvailable(REFIID, IUnknown*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetBindInfoEx(DWORD*, BINDINFO*, DWORD*, DWORD*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetBindInfoEx(DWORD* flags, BINDINFO* info, DWORD* flags2, DWORD* reserved) override;
     STDMETHODIMP BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPWSTR* additionalHeaders) override;
-    STDMETHODIMP OnResponse(DWORD responseCode, LPCWSTR, LPCWSTR, LPWSTR* additionalHeaders) override;
+    STDMETHODIMP OnResponse(DWORD responseCode, LPCWSTR responseHeaders, LPCWSTR, LPWSTR* additionalHeaders) override;
 
-    StageCallback callback;           // set by Start, before the worker runs
+    // One attempt, on the downloading thread: received data goes to `file`
+    // (not owned). EndAttempt lets go of the binding and the file.
+    void BeginAttempt(HANDLE file);
+    void EndAttempt();
+    // Aborts the running bind; false when there is none to abort.
+    bool Abort();
+
+    bool Stopped() const { return stopped_; }
+    // OnStopBinding's result, or the failure to store the data.
+    HRESULT Result() const { return result_; }
+    DWORD LastActivity() const { return lastActivity_; }  // GetTickCount of the latest notification
+    // The address of the latest redirect; empty when there was none.
+    const std::wstring& RedirectUrl() const { return redirectUrl_; }
+    uint64_t Written() const { return written_; }
+    // The response's Content-Length when its body is not encoded; -1 unknown.
+    int64_t AnnouncedLength() const { return announcedLength_; }
+
+    StageCallback callback;  // set by Start, before the worker runs
     std::atomic<bool> cancelled{false};
-    IBinding* binding = nullptr;      // kept, not used
     std::atomic<DWORD> httpStatus{0};  // of the latest response; 0 = none
+
+   private:
+    Utils::UniqueCom<IBinding> binding_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    std::vector<char> buffer_;
+    bool stopped_ = false;
+    HRESULT result_ = S_OK;
+    std::atomic<DWORD> lastActivity_{0};
+    std::wstring redirectUrl_;
+    uint64_t written_ = 0;
+    int64_t announcedLength_ = -1;
   };
 
-  CWinDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath);
+  // Without a pin only the URL's digest is checked (download/package_check.h).
+  CWinDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
+                 Download::PublisherPin pin = {});
   ~CWinDownloader() override;
 
   void Start() override;
@@ -58,18 +106,27 @@ class CWinDownloader : public CDownloader {
   // are left alone.
   static std::wstring EncodeUrl(const std::wstring& url);
 
- private:
-  // The HRESULT reported for an HTTP error status that the moniker took
-  // for success.
-  static constexpr HRESULT kHttpError = INET_E_DOWNLOAD_FAILURE;
+  // The HRESULTs of attempts that the moniker itself took for a success.
+  static constexpr HRESULT kHttpError = INET_E_DOWNLOAD_FAILURE;               // status 400 and above
+  static constexpr HRESULT kStalled = static_cast<HRESULT>(0x800705B4);         // ERROR_TIMEOUT: no sign of life
+  static constexpr HRESULT kTruncated = static_cast<HRESULT>(0x80070026);       // ERROR_HANDLE_EOF: body cut short
+  static constexpr HRESULT kDigestMismatch = static_cast<HRESULT>(0x80091007);  // CRYPT_E_HASH_VALUE
 
+ private:
   static unsigned DownloadThread(void* downloader);
+  // One attempt into targetPath: S_OK when the whole body is there.
+  HRESULT Attempt(const std::wstring& target);
+  HRESULT Bind(const std::wstring& target);
+  // Checks a complete file against the final URL's digest segment and the
+  // publisher pin: kDigestMismatch, or the signature's refusal code.
+  HRESULT Verify(const std::wstring& target);
   void Report(int32_t code, double value, const wchar_t* text);
 
   CBindCallback bindCallback;
   StageCallback callback;
   std::wstring targetPath;
   std::wstring url;
+  Download::PublisherPin pin;
   std::atomic<bool> started{false};
   std::atomic<bool> stopping{false};
   Utils::UniqueHandle stopEvent;

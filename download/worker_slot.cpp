@@ -1,10 +1,14 @@
 #include "download/worker_slot.h"
 
 #include "app/log.h"
+#include "utils/text.h"
 
 namespace Download {
 
-bool WorkerSlot::Launch(void* parameter, std::function<unsigned(void*)> body) {
+bool WorkerSlot::Launch(void* parameter, std::function<unsigned(void*)> body, unsigned long* error) {
+  unsigned long ignored = 0;
+  if (!error) error = &ignored;
+  *error = 0;
   std::unique_ptr<Utils::Thread> wait;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -23,13 +27,15 @@ bool WorkerSlot::Launch(void* parameter, std::function<unsigned(void*)> body) {
 
   auto thread = std::make_unique<Utils::Thread>(parameter, L"ABDEF", std::move(body));
   if (!thread->Started()) {
-    WriteLog(L"thread creation failed:%lu\r\n", GetLastError());
+    *error = thread->Error();
+    WriteLog(L"thread creation failed:%lu:%s\r\n", *error, Utils::SystemErrorText(*error).c_str());
     return false;
   }
   // Resumed before it is stored: the body never touches the slot, and a
   // thread that stays suspended could never be joined.
   if (!thread->Resume()) {
-    WriteLog(L"ResumeThread failed:%lu\r\n", GetLastError());
+    *error = thread->Error();
+    WriteLog(L"ResumeThread failed:%lu:%s\r\n", *error, Utils::SystemErrorText(*error).c_str());
     TerminateThread(thread->Handle(), 1);
     return false;
   }

@@ -19,8 +19,8 @@ class WorkerSlot {
   WorkerSlot& operator=(const WorkerSlot&) = delete;
 
   // Starts `body(parameter)` on a new thread named "ABDEF". False after
-  // Close() or when the system refused the thread.
-  bool Launch(void* parameter, std::function<unsigned(void*)> body);
+  // Close() (error 0) or when the system refused the thread (error: why).
+  bool Launch(void* parameter, std::function<unsigned(void*)> body, unsigned long* error = nullptr);
   // Refuses further launches and waits for every worker but the calling one.
   void Close();
 

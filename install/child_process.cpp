@@ -1,6 +1,7 @@
 #include "install/child_process.h"
 
 #include <cstring>
+#include <utility>
 
 #include "app/log.h"
 #include "utils/exception.h"
@@ -99,7 +100,26 @@ std::wstring ChildProcess::TakeCarry(size_t length, unsigned codePage) {
   return text;
 }
 
+std::wstring ChildProcess::HandOver(size_t length, unsigned codePage) {
+  // The owner learns of a new code page only by parsing the "Encode=" line;
+  // lines written right after it, in the same read, must wait for the next
+  // call to be decoded with it, or a UTF-8 path would arrive garbled.
+  static const char kEncodeKey[] = "Encode=";
+  for (size_t line = 0; line < length;) {
+    const size_t end = carry_.find('\n', line);
+    if (end == std::string::npos || end + 1 >= length) break;
+    if (carry_.compare(line, sizeof(kEncodeKey) - 1, kEncodeKey) == 0) {
+      held_ = length - (end + 1);
+      length = end + 1;
+      break;
+    }
+    line = end + 1;
+  }
+  return TakeCarry(length, codePage);
+}
+
 std::optional<std::wstring> ChildProcess::Read(unsigned codePage, bool block) {
+  if (held_ > 0) return HandOver(std::exchange(held_, 0), codePage);
   for (;;) {
     if (!block) {
       DWORD available = 0;
@@ -121,13 +141,13 @@ std::optional<std::wstring> ChildProcess::Read(unsigned codePage, bool block) {
     carry_.append(buffer, length);
     // A short read is what the child wrote (or ended at a zero byte): it is
     // taken as it stands, an unterminated last line included.
-    if (length < kReadSize || carry_.back() == '\n') return TakeCarry(carry_.size(), codePage);
+    if (length < kReadSize || carry_.back() == '\n') return HandOver(carry_.size(), codePage);
 
     // The read filled the buffer in the middle of a line: hand over the
     // finished lines and keep the rest for the next read.
     const size_t lastLineFeed = carry_.rfind('\n');
-    if (lastLineFeed != std::string::npos) return TakeCarry(lastLineFeed + 1, codePage);
-    if (carry_.size() >= kMaxCarry) return TakeCarry(carry_.size(), codePage);
+    if (lastLineFeed != std::string::npos) return HandOver(lastLineFeed + 1, codePage);
+    if (carry_.size() >= kMaxCarry) return HandOver(carry_.size(), codePage);
   }
 }
 
@@ -137,11 +157,13 @@ std::optional<std::wstring> ChildProcess::ReadAvailable(unsigned codePage) { ret
 
 std::optional<std::wstring> ChildProcess::TakeRemainder(unsigned codePage) {
   if (carry_.empty()) return std::nullopt;
+  if (held_ > 0) return HandOver(std::exchange(held_, 0), codePage);
   return TakeCarry(carry_.size(), codePage);
 }
 
 void ChildProcess::DiscardUntilExit() {
   carry_.clear();
+  held_ = 0;
   char buffer[kReadSize];
   for (;;) {
     DWORD available = 0;

@@ -57,8 +57,11 @@ class ChildProcess {
   // The chunk ends at the first zero byte. A read that fills the whole
   // buffer without ending in a line feed keeps its unfinished last line
   // (as bytes) for the next chunk, so lines and multi-byte characters are
-  // never cut by the read size. Nothing once the pipe is broken and the
-  // carry is empty (the child has ended and released its output).
+  // never cut by the read size. A chunk ends after a line that begins with
+  // "Encode=": the lines after it come with the next call, decoded with the
+  // code page the owner has parsed from it by then. Nothing once the pipe is
+  // broken and the carry is empty (the child has ended and released its
+  // output).
   std::optional<std::wstring> ReadChunk(unsigned codePage);
   // As ReadChunk, but only takes what is already in the pipe; never blocks.
   // For output left behind by a child that has ended.
@@ -86,6 +89,9 @@ class ChildProcess {
  private:
   std::optional<std::wstring> Read(unsigned codePage, bool block);
   std::wstring TakeCarry(size_t length, unsigned codePage);
+  // TakeCarry of the first `length` bytes, or only up to the end of an
+  // "Encode=" line among them; the rest is held for the next call.
+  std::wstring HandOver(size_t length, unsigned codePage);
 
   wchar_t commandLine_[kCommandLineCapacity] = {};  // CreateProcessW may write into it
   // The child's standard error goes to the null device: nobody reads it, and
@@ -98,4 +104,5 @@ class ChildProcess {
   DWORD processId_ = 0;
   DWORD threadId_ = 0;
   std::string carry_;  // undecoded bytes of a line cut by the read size
+  size_t held_ = 0;    // leading bytes of carry_ due with the next call, after an "Encode=" line
 };

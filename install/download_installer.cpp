@@ -148,7 +148,8 @@ void CDownloadInstaller::Start() {
   if (!downloader_) {
     downloader_ = downloaderFactory_
                       ? downloaderFactory_(g_settings.downloadType, downloadStage, packageUrl_, packagePath_)
-                      : CreateDownloader(g_settings.downloadType, downloadStage, packageUrl_, packagePath_);
+                      : CreateDownloader(g_settings.downloadType, downloadStage, packageUrl_, packagePath_,
+                                         Download::BuiltInPublisherPin());
   }
   if (!installer_)
     installer_ = std::make_unique<CInstaller>(installStage, L"\"" + packagePath_ + L"\"", installDir_,

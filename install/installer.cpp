@@ -53,6 +53,11 @@ void CInstaller::Start() {
     static_cast<CInstaller*>(self)->Run();
     return 0;
   });
+  if (!thread_->Started()) {
+    // Nobody else would report: the package could not be started.
+    WriteLog(L"the package run did not start:%lu\r\n", thread_->Error());
+    Report(IST_CODE_FAIL, 2.0);
+  }
 }
 
 void CInstaller::Report(int32_t code, double value, const wchar_t* text) {
@@ -75,10 +80,11 @@ void CInstaller::Run() {
 
   bool exited = false;
   bool succeeded = false;
+  bool failedSilently = false;
+  DWORD exitCode = STILL_ACTIVE;
   for (;;) {
-    if (auto chunk = child_->ReadChunk(static_cast<unsigned>(codePage_))) {
-      if (Parse(*chunk) != ConsoleProtocol::kNoFinalState) break;  // the package has spoken
-    }
+    const auto chunk = child_->ReadChunk(static_cast<unsigned>(codePage_));
+    if (chunk && Parse(*chunk) != ConsoleProtocol::kNoFinalState) break;  // the package has spoken
     if (exited) {
       // Everything the package wrote before it ended still counts: a
       // "State=Fail" in its last kilobytes must not turn into a success. Only
@@ -95,11 +101,20 @@ void CInstaller::Run() {
         const auto rest = child_->TakeRemainder(static_cast<unsigned>(codePage_));
         if (rest) state = Parse(*rest);
       }
-      succeeded = state == ConsoleProtocol::kNoFinalState;
+      // Silence is no proof of success: a package that ends without a final
+      // state counts as installed only when it ends with 0 (a package that
+      // does not speak the protocol); any other code is a crash or a refusal.
+      if (state == ConsoleProtocol::kNoFinalState) {
+        succeeded = exitCode == 0;
+        failedSilently = !succeeded;
+      }
       break;
     }
-    const DWORD exitCode = child_->ExitCode();
-    Sleep(kExitCheckPauseMs);
+    exitCode = child_->ExitCode();
+    // A package that talks fills the pipe faster than a paused reader drains
+    // it and then waits for us: read on at once while output comes, and
+    // pause only when the output is closed and the package still runs.
+    if (!chunk && exitCode == STILL_ACTIVE) Sleep(kExitCheckPauseMs);
     exited = exitCode != STILL_ACTIVE;
   }
 
@@ -110,4 +125,8 @@ void CInstaller::Run() {
   child_->CloseAll();
   child_.reset();
   if (succeeded) Report(IST_CODE_SUCCESS, 1.0);
+  if (failedSilently) {
+    WriteLog(L"package ended with exit code %lu (0x%08lX) and no final state\r\n", exitCode, exitCode);
+    Report(IST_CODE_FAIL, kEndedWithoutStateValue, kMsgPackageFailed);
+  }
 }

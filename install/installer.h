@@ -4,11 +4,13 @@
 //
 //   report 2001, 2002 0.0; start the package hidden (2004 value 2.0 when it
 //   cannot be started); read and parse its output until it reports a final
-//   state, or until it has ended (then one more read, and 2003 value 1.0).
+//   state, or until it has ended (then what is left in the pipe, and 2003
+//   value 1.0 for exit code 0, 2004 value 3.0 for any other code).
 //
-// Every report goes synchronously through the callback on the worker thread.
-// A package that ends without a final state counts as successful; its exit
-// code is not examined.
+// Every report goes synchronously through the callback on the worker thread;
+// when the worker thread cannot be had, Start itself reports 2004 value 2.0.
+// Output is read as fast as the package writes it; the run pauses only while
+// the package runs with its output closed.
 #include <memory>
 #include <string>
 
@@ -33,6 +35,11 @@ struct InstallerOptions {
 
 class CInstaller {
  public:
+  // Value of the 2004 report for a package that ended without a final state
+  // and with an exit code other than 0 (a crash, or a package that failed
+  // without telling).
+  static constexpr double kEndedWithoutStateValue = 3.0;
+
   CInstaller(StageCallback callback, std::wstring quotedPackagePath, std::wstring installFolder,
              bool desktopShortcut, bool quickLaunchShortcut, bool consoleUserAdmin);
   // Waits for the worker thread of the last run.

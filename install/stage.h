@@ -22,8 +22,9 @@ enum StageCode : int32_t {
   DL_CODE_MESSAGE = 1006,
 
   // Package installer. PROGRESS: the package's "Progress=" figure. SUCCESS:
-  // 0.0 "Success", 1.0 ended without a final state. FAIL: 0.0 "Fail",
-  // 1000.0 "Error=" (text = the package's error), 2.0 could not be started.
+  // 0.0 "Success", 1.0 ended with exit code 0 and no final state. FAIL:
+  // 0.0 "Fail", 1000.0 "Error=" (text = the package's error), 2.0 could not
+  // be started, 3.0 ended with another exit code and no final state.
   IST_CODE_START = 2001,
   IST_CODE_PROGRESS = 2002,
   IST_CODE_SUCCESS = 2003,
@@ -56,6 +57,8 @@ inline constexpr wchar_t kMsgCurlMd5Mismatch[] = L"curl文件md5校验失败";
 inline constexpr wchar_t kMsgCurlNoUrlMd5[] = L"curl获取url-md5失败";
 inline constexpr wchar_t kMsgMtCurlMd5Mismatch[] = L"mtcurl文件md5校验失败";
 inline constexpr wchar_t kMsgMtCurlNoUrlMd5[] = L"mtcurl获取url-md5失败";
+inline constexpr wchar_t kMsgUrlDownloadMd5Mismatch[] = L"URLDownloadToFile文件md5校验失败";
+inline constexpr wchar_t kMsgUrlDownloadNoUrlMd5[] = L"URLDownloadToFile获取url-md5失败";
 inline constexpr wchar_t kMsgPackageFailed[] = L"安装包安装失败";
 inline constexpr wchar_t kMsgUninstallerMissing[] = L"可执行卸载文件不存在";
 inline constexpr wchar_t kMsgUninstallFailed[] = L"安装包卸载失败";

@@ -44,6 +44,12 @@ void UnInstaller::Start() {
     static_cast<UnInstaller*>(self)->Run();
     return 0;
   });
+  if (!thread_->Started()) {
+    // Nobody else would report, and the chain must not go on to install over
+    // a version that was not removed.
+    WriteLog(L"the removal did not start:%lu\r\n", thread_->Error());
+    Report(UNIST_CODE_ERROR, 0.0, kMsgUninstallFailed);
+  }
 }
 
 void UnInstaller::Report(int32_t code, double value, const wchar_t* text) {

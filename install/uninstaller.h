@@ -7,7 +7,8 @@
 //   until it has ended, final states included; 5003 value 1.0 when it never
 //   reported a failure.
 //
-// Every report goes synchronously through the callback on the worker thread.
+// Every report goes synchronously through the callback on the worker thread;
+// when the worker thread cannot be had, Start itself reports 5005 value 0.0.
 #include <memory>
 #include <string>
 

@@ -1,28 +1,15 @@
 // The resource settings of CUIManager: process-wide, UI thread only.
-#include <memory>
-
 #include "skinui/skin_archive.h"
 #include "skinui/ui_manager.h"
+#include "skinui/ui_manager_state.h"
 
 namespace SkinUI {
 namespace {
 
-struct ResourceSettings {
-  HINSTANCE instance = nullptr;
-  std::wstring resourcePath;
-  std::wstring archiveName;  // empty: plain files
-  bool archiveCached = true;
-  std::unique_ptr<SkinArchive> archive;
-  bool archive7z = false;
-};
-
-ResourceSettings& Settings() {
-  static ResourceSettings settings;
-  return settings;
-}
+ManagerProcessState& Settings() { return ProcessState(); }
 
 void CloseCachedArchive() {
-  ResourceSettings& s = Settings();
+  ManagerProcessState& s = Settings();
   if (s.archiveCached && s.archive) SkinArchiveClose(s.archive);
 }
 
@@ -50,7 +37,7 @@ void CUIManager::SetResourcePath(const wchar_t* path) {
 const std::wstring& CUIManager::GetResourcePath() { return Settings().resourcePath; }
 
 void CUIManager::SetResourceArchiveFromMemory(const void* bytes, size_t size) {
-  ResourceSettings& s = Settings();
+  ManagerProcessState& s = Settings();
   if (s.archiveName == kMemoryArchiveName) return;
   CloseCachedArchive();
   s.archiveName = kMemoryArchiveName;
@@ -59,7 +46,7 @@ void CUIManager::SetResourceArchiveFromMemory(const void* bytes, size_t size) {
 }
 
 void CUIManager::SetResourceArchive(const wchar_t* name, bool cached) {
-  ResourceSettings& s = Settings();
+  ManagerProcessState& s = Settings();
   const std::wstring wanted = name ? name : L"";
   if (wanted == s.archiveName && cached == s.archiveCached) return;
   CloseCachedArchive();

@@ -11,6 +11,9 @@
 namespace Utils {
 
 DWORD FindRunningProcess(const std::wstring& exeName) {
+  // No program is named "": a process that is still starting shows an empty
+  // name in the snapshot, and must not pass for the one asked about.
+  if (exeName.empty()) return 0;
   UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snapshot) {
     WriteLog(L"CreateToolhelp32Snapshot FAIL code=%lu\r\n", GetLastError());

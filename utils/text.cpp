@@ -51,4 +51,13 @@ std::wstring TrimRight(const std::wstring& text) { return TrimImpl(text, false, 
 std::wstring Trim(const std::wstring& text) { return TrimImpl(text, true, true); }
 std::string Trim(const std::string& text) { return TrimImpl(text, true, true); }
 
+std::wstring SystemErrorText(unsigned long code) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = n && buffer ? std::wstring(buffer, n) : std::wstring();
+  if (buffer) LocalFree(buffer);
+  return TrimRight(text);
+}
+
 }  // namespace Utils

@@ -1,5 +1,6 @@
 #pragma once
-// Conversions between UTF-16 and narrow text, and white-space trimming.
+// Conversions between UTF-16 and narrow text, white-space trimming and the
+// system's error texts.
 // Narrow text is used only at the edges: libcurl (UTF-8 URLs, active-code-page
 // paths), the C runtime and child-process output.
 #include <string>
@@ -20,5 +21,9 @@ std::wstring TrimLeft(const std::wstring& text);
 std::wstring TrimRight(const std::wstring& text);
 std::wstring Trim(const std::wstring& text);
 std::string Trim(const std::string& text);
+
+// The system's text for an error code (GetLastError, HRESULT) for log lines,
+// without its line end; "" when the system has none.
+std::wstring SystemErrorText(unsigned long code);
 
 }  // namespace Utils

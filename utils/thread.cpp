@@ -2,6 +2,8 @@
 
 #include <process.h>
 
+#include <atomic>
+
 #include "app/log.h"
 #include "utils/text.h"
 
@@ -25,7 +27,14 @@ struct ThreadNameInfo {
   DWORD flags = 0;
 };
 #pragma pack(pop)
+
+uintptr_t SystemThreadFactory(unsigned(__stdcall* entry)(void*), void* argument, unsigned* id) {
+  return _beginthreadex(nullptr, 0, entry, argument, CREATE_SUSPENDED, id);
+}
+std::atomic<ThreadFactory> g_threadFactory{&SystemThreadFactory};
 }  // namespace
+
+void SetThreadFactoryForTests(ThreadFactory factory) { g_threadFactory = factory ? factory : &SystemThreadFactory; }
 
 void SetThreadDebugName(unsigned threadId, HANDLE thread, const std::wstring& name) {
   const std::wstring wide = name.empty() ? L"t" + std::to_wstring(threadId) : name;
@@ -49,8 +58,12 @@ void SetThreadDebugName(unsigned threadId, HANDLE thread, const std::wstring& na
 Thread::Thread(void* parameter, std::wstring name, Function function)
     : function_(std::move(function)), parameter_(parameter), name_(std::move(name)) {
   unsigned id = 0;
-  const uintptr_t h = _beginthreadex(nullptr, 0, &Thread::CallBack, this, CREATE_SUSPENDED, &id);
-  if (h == 0) return;
+  const uintptr_t h = g_threadFactory.load()(&Thread::CallBack, this, &id);
+  if (h == 0) {
+    error_ = GetLastError();
+    if (error_ == 0) error_ = ERROR_NOT_ENOUGH_MEMORY;  // _beginthreadex may set only errno
+    return;
+  }
   handle_.Reset(reinterpret_cast<HANDLE>(h));
   id_ = id;
   SetThreadDebugName(id_, handle_.Get(), name_);
@@ -65,9 +78,9 @@ Thread::~Thread() {
 std::unique_ptr<Thread> Thread::Launch(void* parameter, std::wstring name, Function function) {
   auto thread = std::make_unique<Thread>(parameter, std::move(name), std::move(function));
   if (!thread->Started()) {
-    WriteLog(L"worker thread not created, code=%lu\r\n", GetLastError());
+    WriteLog(L"worker thread not created, code=%lu:%s\r\n", thread->Error(), SystemErrorText(thread->Error()).c_str());
   } else if (!thread->Resume()) {
-    WriteLog(L"ResumeThread FAIL code=%lu\r\n", GetLastError());
+    WriteLog(L"ResumeThread FAIL code=%lu:%s\r\n", thread->Error(), SystemErrorText(thread->Error()).c_str());
     // Never resumed, the work cannot end by itself: end the thread so that
     // joining it does not wait for ever.
     TerminateThread(thread->Handle(), 0);
@@ -76,7 +89,12 @@ std::unique_ptr<Thread> Thread::Launch(void* parameter, std::wstring name, Funct
   return thread;
 }
 
-bool Thread::Resume() { return handle_ && ResumeThread(handle_.Get()) != static_cast<DWORD>(-1); }
+bool Thread::Resume() {
+  if (!handle_) return false;
+  if (ResumeThread(handle_.Get()) != static_cast<DWORD>(-1)) return true;
+  error_ = GetLastError();
+  return false;
+}
 
 void Thread::Join() {
   if (!handle_) return;

@@ -5,6 +5,7 @@
 // log. Join() and destruction wait for the work to return.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ class Thread {
   Thread& operator=(const Thread&) = delete;
 
   bool Started() const { return handle_.Valid(); }  // false when the system refused
+  // Why the thread could not be had (creation or resumption refused); 0 when
+  // it was.
+  unsigned long Error() const { return error_; }
   HANDLE Handle() const { return handle_.Get(); }
   unsigned Id() const { return id_; }
   bool Resume();
@@ -38,11 +42,13 @@ class Thread {
   // Creates the thread and resumes it at once, for owners that keep it in a
   // member before the work looks for it. A thread the system refused, or
   // could not resume, is logged with the system's error code; the returned
-  // object is then not Started() and its work never runs.
+  // object is then not Started(), its work never runs, and Error() says why:
+  // the owner must report the failure itself.
   static std::unique_ptr<Thread> Launch(void* parameter, std::wstring name, Function function);
 
  private:
   unsigned id_ = 0xFFFFFFFFu;
+  unsigned long error_ = 0;
   UniqueHandle handle_;
   Function function_;
   void* parameter_ = nullptr;
@@ -53,5 +59,14 @@ class Thread {
 // vectored handler so it only informs an attached debugger, and
 // SetThreadDescription where the system has it.
 void SetThreadDebugName(unsigned threadId, HANDLE thread, const std::wstring& name);
+
+// How every Thread asks the system for its thread, created suspended:
+// _beginthreadex's results (0, with the reason in the thread's last error,
+// when refused).
+using ThreadFactory = uintptr_t (*)(unsigned(__stdcall* entry)(void*), void* argument, unsigned* id);
+// Test seam: replaces the system's thread creation for every later Thread of
+// the process, so tests can show what each owner does when it gets no
+// thread. Null restores the system's.
+void SetThreadFactoryForTests(ThreadFactory factory);
 
 }  // namespace Utils

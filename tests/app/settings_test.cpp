@@ -35,6 +35,7 @@ TEST(Settings, BuiltInDefaults) {
   EXPECT_EQ(-1, s.language);
   EXPECT_FALSE(s.insNew);
   EXPECT_NE(std::wstring::npos, s.downloadUrl.find(L"/software/381"));
+  EXPECT_EQ(0u, s.downloadUrl.find(L"https://")) << "the default package URL is fetched over TLS";
 }
 
 TEST(Settings, SettingsFileCases) {

@@ -5,6 +5,7 @@
 #include "app/single_instance.h"
 #include "tests/support/debuggee.h"
 #include "tests/support/process.h"
+#include "tests/support/window_closer.h"
 #include "utils/handle.h"
 
 using namespace TestSupport;
@@ -35,9 +36,12 @@ TEST(Startup, SecondInstanceLeavesAtOnceWithMinusOne) {
   ReleaseMutex(held.Get());
 }
 
+// Without -silent the wizard shows; the test closes it as a user would.
 TEST(Startup, MutexIsReleasedWhenTheInstallerEnds) {
   for (int round = 0; round < 2; ++round) {
+    ChildWindowCloser closer;
     EXPECT_EQ(0u, RunAndWait(Quote(SetupExe()))) << "round " << round;
+    EXPECT_LE(1u, closer.Closed()) << "the wizard showed a window";
     Utils::UniqueHandle m(CreateMutexW(nullptr, TRUE, kMutexName.c_str()));
     ASSERT_TRUE(m.Valid());
     EXPECT_NE(ERROR_ALREADY_EXISTS, GetLastError()) << "the mutex must be gone after a normal exit";
@@ -62,6 +66,7 @@ TEST(Startup, CommandLineWinsOverTheSettingsFile) {
   ASSERT_TRUE(WriteFileBytes(dir.File(L"KorvaneInstallerConfig.ini"),
                              "[Install]\r\nDownloadUrl=http://file/${ROUTE}/x\r\nDownloadType=3\r\n"
                              "DownloadScale=0.5\r\nInstCmd=fromfile\r\n"));
+  ChildWindowCloser closer;
   const DebugRun run = RunUnderDebugger(Quote(exe) + L" -downloadtype=2 -instcmd=fromline -language=1");
   ASSERT_TRUE(run.started);
   EXPECT_EQ(0u, run.exitCode);

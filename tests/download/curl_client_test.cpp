@@ -8,6 +8,7 @@
 
 #include "download/curl_client.h"
 #include "download/curl_handle.h"
+#include "download/transfer_options.h"
 #include "tests/download/test_server.h"
 #include "tests/support/process.h"
 #include "utils/text.h"
@@ -192,4 +193,31 @@ TEST_F(CurlClientTest, ProgressCountsResumedBytesAtMostOncePerSecond) {
     EXPECT_GT(progress.reports[i].second, progress.reports[i - 1].second) << "one report per calendar second";
   }
   for (const auto& r : progress.reports) EXPECT_LE(r.first, 100.0);
+}
+
+// A server that holds the connection silent is abandoned once the stall limit
+// (shortened here) has passed, for the body and for the body-less requests
+// alike; what the body delivered stays in the part file for the next Start.
+TEST_F(CurlClientTest, ASilentServerIsAbandoned) {
+  struct StallLimit {
+    StallLimit() { Download::SetStallSecondsForTests(1); }
+    ~StallLimit() { Download::SetStallSecondsForTests(0); }
+  } limit;
+  struct Case {
+    const char* options;
+    int result;
+    int64_t partBytes;
+  } cases[] = {
+      {"size=3000000,holdafter=100000", CURLE_OPERATION_TIMEDOUT, 100000},
+      // Resolution, its second stage and the length request: three waits.
+      {"headhold=600", CurlClient::kBadLength, -1},
+  };
+  for (const auto& c : cases) {
+    CurlClient client(PackageUrl("id=" + UniqueId() + "," + c.options), target, nullptr);
+    const DWORD begin = GetTickCount();
+    EXPECT_EQ(c.result, client.Start()) << c.options;
+    // The limit plus libcurl's five-second window for judging the speed.
+    EXPECT_LT(GetTickCount() - begin, 20000u) << c.options;
+    EXPECT_EQ(c.partBytes, SizeOfFile(client.GetFilePath(true))) << c.options;
+  }
 }

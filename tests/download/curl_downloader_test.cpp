@@ -208,3 +208,17 @@ TEST_F(CurlDownloaderTest, AStartFromAnotherThreadWaitsForTheRunningWorker) {
   EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS, DL_CODE_START, DL_CODE_SUCCESS}), Codes());
   EXPECT_EQ(2u, Gets(RequestLog(id)).size());
 }
+
+// The real rule, once: a server that sends 1 KiB every 5 s for 70 s (more than
+// twice the 30 s limit) and then the rest is slow but moving. It is never cut:
+// one transfer, and the package arrives whole.
+TEST_F(CurlDownloaderTest, ASlowServerThatKeepsSendingIsNotCut) {
+  const std::string id = UniqueId();
+  outcomeTimeoutMs = 180000;
+  const DWORD begin = GetTickCount();
+  Download(PackageUrl("id=" + id + ",size=1100000,trickle=1024:5:70"));
+  EXPECT_GE(GetTickCount() - begin, 70000u);
+  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS}), Codes());
+  EXPECT_EQ(1u, Gets(RequestLog(id)).size()) << "never abandoned";
+  EXPECT_EQ(1100000, SizeOfFile(target));
+}

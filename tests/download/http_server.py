@@ -22,6 +22,9 @@ comma-separated list of key=value:
   nolength=1     no Content-Length (body ends with the connection)
   norange=1      ignore Range headers (always 200 with the whole body)
   headerr=S      answer HEAD with status S
+  headhold=SEC   answer HEAD with nothing for SEC seconds, then close
+  trickle=B:P:T  send B bytes every P seconds for T seconds, then the rest at
+                 full speed (a slow server that keeps moving)
 
 Faults applied to GET requests. Each takes the selectors <fault>n=A-B (only
 the A-th to B-th matching request, 1-based; "A" alone means just that one)
@@ -31,6 +34,8 @@ and <fault>below=OFFSET (only requests whose range starts below OFFSET):
   dropat=OFF     close the connection when the absolute offset OFF is reached
   dropafter=N    close the connection after N body bytes of this request
   stall=SEC      send nothing for SEC seconds, then close
+  holdafter=N    send the headers and N body bytes, then hold the connection
+                 silent for hold=SEC seconds (default 600), then close
   corrupt=1      flip one byte of the body (the digest no longer matches)
 """
 import gzip
@@ -52,7 +57,7 @@ BLOCK = 1 << 20
 _rng = random.Random(20261211)
 PATTERN = bytes(_rng.getrandbits(8) for _ in range(BLOCK))
 MAX_LIFETIME_S = 3600
-FAULTS = ("err", "dropat", "dropafter", "stall", "corrupt")
+FAULTS = ("err", "dropat", "dropafter", "stall", "holdafter", "corrupt")
 
 _lock = threading.Lock()
 _logs = {}          # id -> list of request records
@@ -202,6 +207,11 @@ class Handler(BaseHTTPRequestHandler):
         size = int(opts.get("size", 2 * BLOCK))
         nolength = opts.get("nolength") == "1"
         if head:
+            if "headhold" in opts:
+                self.record(status=0, stalled=True)
+                _stopping.wait(float(opts["headhold"]))
+                self.close_connection = True
+                return
             status = int(opts.get("headerr", "200"))
             self.record(status=status)
             self.send_response(status)
@@ -247,6 +257,9 @@ class Handler(BaseHTTPRequestHandler):
         if fault_applies(opts, "dropafter", start):
             limit = min(limit, start + int(opts["dropafter"]))
         corrupt = fault_applies(opts, "corrupt", start)
+        hold_at = None
+        if fault_applies(opts, "holdafter", start):
+            hold_at = min(limit, start + int(opts["holdafter"]))
 
         use_gzip = (opts.get("gzip") == "1" and not partial
                     and "gzip" in self.headers.get("Accept-Encoding", ""))
@@ -273,7 +286,18 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.send_header("Content-Length", str(end + 1 - start))
         self.end_headers()
-        self.stream(rec, start, limit, corrupt, float(opts.get("rate", "0")))
+        if hold_at is not None:
+            self.stream(rec, start, hold_at, corrupt, 0)
+            self.wfile.flush()
+            rec["stalled"] = True
+            _stopping.wait(float(opts.get("hold", "600")))
+            self.close_connection = True
+            return
+        trickle = opts.get("trickle")
+        if trickle:
+            limit = self.trickle(rec, start, limit, trickle)
+        self.stream(rec, start + rec["sent"], limit, corrupt and rec["sent"] == 0, float(opts.get("rate", "0")),
+                    already=rec["sent"])
         if limit <= end:
             self.close_connection = True
             try:
@@ -281,7 +305,25 @@ class Handler(BaseHTTPRequestHandler):
             except OSError:
                 pass
 
-    def stream(self, rec, start, limit, corrupt, rate):
+    def trickle(self, rec, start, limit, pattern):
+        """B bytes every P seconds for T seconds; returns the limit left."""
+        b, p, t = (float(x) for x in pattern.split(":"))
+        began = time.monotonic()
+        pos = start
+        try:
+            while pos < limit and time.monotonic() - began < t and not _stopping.is_set():
+                n = min(int(b), limit - pos)
+                self.wfile.write(body_slice(pos, pos + n))
+                self.wfile.flush()
+                pos += n
+                rec["sent"] = pos - start
+                _stopping.wait(p)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+            self.close_connection = True
+            return pos
+        return limit
+
+    def stream(self, rec, start, limit, corrupt, rate, already=0):
         chunk = 64 * 1024
         if rate:
             chunk = max(1024, min(chunk, int(rate / 20)))
@@ -295,7 +337,7 @@ class Handler(BaseHTTPRequestHandler):
                     data = bytes([data[0] ^ 0xFF]) + data[1:]
                 self.wfile.write(data)
                 pos += n
-                rec["sent"] = pos - start
+                rec["sent"] = already + pos - start
                 if rate:
                     due = began + (pos - start) / rate
                     delay = due - time.monotonic()

@@ -87,7 +87,11 @@ TEST_F(MtCurlDownloaderTest, EachPartAsksForItsRange) {
     const auto gets = Gets(RequestLog(id));
     EXPECT_EQ(c.ranges, Ranges(gets));
     if (gets.size() == 2) {
-      EXPECT_GE(gets[1].time - gets[0].time, 0.09) << "part threads start 100 ms apart";
+      // The parts start 100 ms apart. The server sees each request after its
+      // own connection's set-up, and under load the first one's set-up has
+      // been seen to take 17 ms longer; parts started together arrive within
+      // a few milliseconds of each other.
+      EXPECT_GE(gets[1].time - gets[0].time, 0.05) << "part threads start 100 ms apart";
     }
     DeleteFileW(target.c_str());
   }

@@ -1,9 +1,11 @@
 // The system downloader: URL escaping, its three attempts one second apart,
-// progress from the bind-status callback, and that only the first Start runs.
+// progress from the bind-status callback, that only the first Start runs,
+// and that nothing unverified, cut short or stalled is handed over.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "download/transfer_options.h"
 #include "download/win_downloader.h"
 #include "tests/download/test_server.h"
 #include "tests/support/process.h"
@@ -15,21 +17,28 @@ namespace {
 
 constexpr DWORD kOutcomeTimeoutMs = 60000;
 
+struct ShortStallLimit {
+  explicit ShortStallLimit(long seconds) { Download::SetStallSecondsForTests(seconds); }
+  ~ShortStallLimit() { Download::SetStallSecondsForTests(0); }
+};
+
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
 class WinDownloaderTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(0, Ports().http) << "the test server is not running"; }
 
   std::vector<Event> Run(const std::wstring& url) {
-    auto downloader = std::make_unique<CWinDownloader>(recorder.Callback(), url, target);
+    auto downloader = std::make_unique<CWinDownloader>(recorder->Callback(), url, target);
     downloader->Start();
-    EXPECT_TRUE(recorder.WaitOutcome(kOutcomeTimeoutMs));
+    EXPECT_TRUE(recorder->WaitOutcome(kOutcomeTimeoutMs));
     downloader.reset();
-    return recorder.Events();
+    return recorder->Events();
   }
 
   TempDir dir;
   std::wstring target = dir.File(L"pkg.exe");
-  Recorder recorder;
+  std::unique_ptr<Recorder> recorder = std::make_unique<Recorder>();
 };
 
 }  // namespace
@@ -67,10 +76,38 @@ TEST(BindCallback, ReportsOnlyNotificationsWithAKnownSize) {
   EXPECT_EQ(65001u, info.dwCodePage);
 }
 
+TEST(BindCallback, KeepsTheLatestRedirectAndTheAnnouncedLength) {
+  CWinDownloader::CBindCallback callback;
+  callback.BeginAttempt(INVALID_HANDLE_VALUE);
+  EXPECT_EQ(L"", callback.RedirectUrl());
+  callback.OnProgress(0, 0, BINDSTATUS_REDIRECTING, L"http://h/a/pkg.exe");
+  callback.OnProgress(0, 0, BINDSTATUS_REDIRECTING, L"http://h/0123/pkg.exe");
+  callback.OnProgress(0, 0, BINDSTATUS_CONNECTING, L"127.0.0.1");
+  EXPECT_EQ(L"http://h/0123/pkg.exe", callback.RedirectUrl());
+
+  struct Case {
+    const wchar_t* headers;
+    int64_t length;
+  } cases[] = {
+      {L"HTTP/1.1 200 OK\r\nContent-Length: 3000000\r\nServer: x\r\n\r\n", 3000000},
+      {L"HTTP/1.1 200 OK\r\ncontent-length:12\r\n", 12},
+      {L"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 12\r\n", -1},  // decoded: another length
+      {L"HTTP/1.1 200 OK\r\nContent-Length: 12x\r\n", -1},
+      {L"HTTP/1.1 200 OK\r\nX-Content-Length: 12\r\n", -1},
+      {nullptr, -1},
+  };
+  for (const auto& c : cases) {
+    callback.BeginningTransaction(L"http://h/", nullptr, 0, nullptr);
+    callback.OnResponse(200, c.headers, nullptr, nullptr);
+    EXPECT_EQ(c.length, callback.AnnouncedLength()) << testing::PrintToString(c.headers ? c.headers : L"(null)");
+  }
+  callback.EndAttempt();
+}
+
 TEST_F(WinDownloaderTest, DownloadsThePackage) {
   const std::string id = UniqueId();
   const auto events = Run(PackageUrl("id=" + id + ",size=3000000,rate=2000000"));
-  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS}), recorder.Codes());
+  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS}), recorder->Codes());
   EXPECT_EQ(kTagUrlDownload, Find(events, DL_CODE_SUCCESS).text);
   EXPECT_EQ(1.0, Find(events, DL_CODE_START).value);
   EXPECT_EQ(3000000, SizeOfFile(target));
@@ -79,7 +116,7 @@ TEST_F(WinDownloaderTest, DownloadsThePackage) {
   EXPECT_EQ(gets[0].path.substr(gets[0].path.rfind('/') + 1), "pkg.exe");
   const std::string digest = gets[0].path.substr(0, gets[0].path.rfind('/'));
   EXPECT_EQ(digest.substr(digest.rfind('/') + 1), Md5OfFile(target));
-  const auto progress = recorder.Progress();
+  const auto progress = recorder->Progress();
   ASSERT_FALSE(progress.empty());
   for (double p : progress) {
     EXPECT_GE(p, 0.0);
@@ -90,7 +127,7 @@ TEST_F(WinDownloaderTest, DownloadsThePackage) {
 TEST_F(WinDownloaderTest, TheUrlReachesTheServerEscaped) {
   const std::string id = UniqueId();
   Run(PackageUrl("id=" + id + ",size=1000", L"my setup 包.exe"));
-  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS}), recorder.Codes());
+  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS}), recorder->Codes());
   const auto log = RequestLog(id);
   ASSERT_FALSE(log.empty());
   EXPECT_EQ("/go/id=" + id + ",size=1000/my+setup+%E5%8C%85.exe", log[0].path);
@@ -101,7 +138,7 @@ TEST_F(WinDownloaderTest, ThreeFailedAttemptsOneSecondApart) {
   const DWORD begin = GetTickCount();
   const auto events = Run(PackageUrl("id=" + id + ",err=500"));
   const DWORD elapsed = GetTickCount() - begin;
-  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), recorder.Codes());
+  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), recorder->Codes());
   const Event fail = Find(events, DL_CODE_FAIL);
   EXPECT_LT(fail.value, 0.0) << "a failing HRESULT, as a signed number";
   EXPECT_EQ(kTagUrlDownload, fail.text);
@@ -113,21 +150,21 @@ TEST_F(WinDownloaderTest, ThreeFailedAttemptsOneSecondApart) {
 
 TEST_F(WinDownloaderTest, OnlyTheFirstStartRuns) {
   const std::string id = UniqueId();
-  auto downloader = std::make_unique<CWinDownloader>(recorder.Callback(), PackageUrl("id=" + id + ",size=1000"),
+  auto downloader = std::make_unique<CWinDownloader>(recorder->Callback(), PackageUrl("id=" + id + ",size=1000"),
                                                      target);
   downloader->Start();
   downloader->Start();
-  ASSERT_TRUE(recorder.WaitOutcome(kOutcomeTimeoutMs));
+  ASSERT_TRUE(recorder->WaitOutcome(kOutcomeTimeoutMs));
   downloader->Start();
   downloader.reset();
-  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS}), recorder.Codes());
+  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS}), recorder->Codes());
   EXPECT_EQ(1u, Gets(RequestLog(id)).size());
 }
 
 TEST_F(WinDownloaderTest, AnEmptyTargetFailsAtOnce) {
   target.clear();
   const auto events = Run(PackageUrl("id=" + UniqueId()));
-  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), recorder.Codes());
+  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), recorder->Codes());
   EXPECT_EQ(1.0, Find(events, DL_CODE_FAIL).value);
   EXPECT_EQ(L"", Find(events, DL_CODE_FAIL).text);
 }
@@ -135,18 +172,104 @@ TEST_F(WinDownloaderTest, AnEmptyTargetFailsAtOnce) {
 TEST_F(WinDownloaderTest, DestructionCancelsARunningDownload) {
   const std::string id = UniqueId();
   auto downloader = std::make_unique<CWinDownloader>(
-      recorder.Callback(), PackageUrl("id=" + id + ",size=20000000,rate=1000000"), target);
+      recorder->Callback(), PackageUrl("id=" + id + ",size=20000000,rate=1000000"), target);
   downloader->Start();
   for (int i = 0; i < 100 && Gets(RequestLog(id)).empty(); ++i) Sleep(50);
   Sleep(500);
   const DWORD begin = GetTickCount();
   downloader.reset();
   EXPECT_LT(GetTickCount() - begin, 8000u);
-  for (const auto code : recorder.Codes()) EXPECT_NE(DL_CODE_SUCCESS, code);
+  for (const auto code : recorder->Codes()) EXPECT_NE(DL_CODE_SUCCESS, code);
 }
 
 TEST(WinDownloader, DestroyedWithoutStartDoesNotWait) {
   Recorder recorder;
   { CWinDownloader downloader(recorder.Callback(), L"http://127.0.0.1:9/x/pkg.exe", L"C:\\nowhere\\pkg.exe"); }
   EXPECT_TRUE(recorder.Events().empty());
+}
+
+// The digest comes from the final URL: the redirect's address when the moniker
+// followed one, else the URL as given. A file that fails it is deleted, all
+// three attempts fail, and the first failure is what DL_CODE_FAIL carries.
+TEST_F(WinDownloaderTest, TheFileIsCheckedAgainstTheFinalUrlsDigest) {
+  struct Case {
+    std::string options;  // a /go/ URL redirects to the digest chosen here
+    bool direct;          // a /s/ URL with a wrong digest, no redirect
+    int32_t outcome;
+    const wchar_t* message;  // DL_CODE_MESSAGE text, or null for none
+  } cases[] = {
+      {"dg=md5", false, DL_CODE_SUCCESS, nullptr},
+      {"dg=MD5", false, DL_CODE_SUCCESS, nullptr},
+      {"dg=sha256", false, DL_CODE_SUCCESS, nullptr},
+      {"dg=SHA256", false, DL_CODE_SUCCESS, nullptr},
+      {"dg=none", false, DL_CODE_SUCCESS, kMsgUrlDownloadNoUrlMd5},
+      {"dg=bad", false, DL_CODE_FAIL, kMsgUrlDownloadMd5Mismatch},
+      {"corrupt=1", false, DL_CODE_FAIL, kMsgUrlDownloadMd5Mismatch},
+      {"", true, DL_CODE_FAIL, kMsgUrlDownloadMd5Mismatch},
+  };
+  for (const auto& c : cases) {
+    const std::string id = UniqueId();
+    const std::string options = "id=" + id + ",size=300000" + (c.options.empty() ? "" : "," + c.options);
+    const std::wstring url = c.direct ? HttpUrl(L"/s/" + Wide(options) + L"/" + std::wstring(32, L'0') + L"/pkg.exe")
+                                      : PackageUrl(options);
+    recorder = std::make_unique<Recorder>();
+    const auto events = Run(url);
+    const std::string label = options + (c.direct ? " direct" : "");
+    ASSERT_TRUE(Find(events, c.outcome).code) << label;
+    EXPECT_EQ(c.message ? c.message : L"", Find(events, DL_CODE_MESSAGE).text) << label;
+    if (c.outcome == DL_CODE_SUCCESS) {
+      EXPECT_EQ(300000, SizeOfFile(target)) << label;
+      EXPECT_EQ(1u, Gets(RequestLog(id)).size()) << label;
+    } else {
+      EXPECT_EQ(static_cast<double>(CWinDownloader::kDigestMismatch), Find(events, DL_CODE_FAIL).value) << label;
+      EXPECT_EQ(-1, SizeOfFile(target)) << label << ": a file that failed is never left behind";
+      EXPECT_EQ(3u, Gets(RequestLog(id)).size()) << label;
+    }
+  }
+}
+
+// A body cut short on the first attempt is no success, even without a digest
+// to catch it: the next attempt fetches it whole.
+TEST_F(WinDownloaderTest, ABodyCutShortIsFetchedAgain) {
+  for (const char* digest : {"dg=md5", "dg=none"}) {
+    const std::string id = UniqueId();
+    recorder = std::make_unique<Recorder>();
+    Run(PackageUrl("id=" + id + ",size=3000000,dropafter=100000,dropaftern=1," + digest));
+    EXPECT_EQ(DL_CODE_SUCCESS, recorder->Codes().back()) << digest;
+    EXPECT_EQ(3000000, SizeOfFile(target)) << digest;
+    const auto gets = Gets(RequestLog(id));
+    ASSERT_EQ(2u, gets.size()) << digest;
+    EXPECT_EQ(100000, gets[0].sent) << digest;
+  }
+}
+
+// A server that holds the connection silent after the first bytes: each
+// attempt is abandoned once the stall limit (shortened here to 2 s) passes
+// without a sign of life, and the downloader ends with DL_CODE_FAIL.
+TEST_F(WinDownloaderTest, ASilentServerIsAbandonedAfterEachAttempt) {
+  const ShortStallLimit limit(2);
+  const std::string id = UniqueId();
+  const DWORD begin = GetTickCount();
+  const auto events = Run(PackageUrl("id=" + id + ",size=3000000,holdafter=100000"));
+  const DWORD elapsed = GetTickCount() - begin;
+  EXPECT_EQ(DL_CODE_FAIL, recorder->Codes().back());
+  EXPECT_EQ(static_cast<double>(CWinDownloader::kStalled), Find(events, DL_CODE_FAIL).value);
+  EXPECT_EQ(3u, Gets(RequestLog(id)).size());
+  EXPECT_EQ(-1, SizeOfFile(target));
+  // Three times the limit and the pauses, and not much more.
+  EXPECT_GE(elapsed, 3u * 2000u + 3u * 1000u - 500u);
+  EXPECT_LT(elapsed, 3u * (2000u + 1000u) + 10000u);
+}
+
+// A slow server that keeps sending (512 bytes every second for 5 s, under a
+// limit shortened to 2 s) is never cut.
+TEST_F(WinDownloaderTest, ASlowServerThatKeepsSendingIsNotCut) {
+  const ShortStallLimit limit(2);
+  const std::string id = UniqueId();
+  const DWORD begin = GetTickCount();
+  Run(PackageUrl("id=" + id + ",size=300000,trickle=512:1:5"));
+  EXPECT_GE(GetTickCount() - begin, 5000u);
+  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS}), recorder->Codes());
+  EXPECT_EQ(1u, Gets(RequestLog(id)).size());
+  EXPECT_EQ(300000, SizeOfFile(target));
 }

@@ -8,18 +8,50 @@
 
 GET and HEAD with single byte ranges; every request is appended to
 STATE_DIR/requests.log ("METHOD PATH RANGE"). Any other path answers 404.
+
+The downloaders take anything under 1 MiB for a broken answer, so a smaller
+FILE (a test program) is served as a copy in STATE_DIR with zero bytes after
+it up to MIN_SIZE; Windows ignores data after a program's image.
+
+/o/<options>/<digest>/<name> serves the FILE called <name> whatever the
+digest segment says, with comma-separated options applied to its GETs:
+
+  cut=N          close the connection after N body bytes
+  cutn=K         ... only for the first K GETs of this options text
+  cutuntil=NAME  ... only while STATE_DIR/NAME does not exist (a test
+                 opens the gate when it wants the next GET to succeed)
+  hold=N         send N body bytes, then hold the connection silent for
+                 holdfor=SEC seconds (default 600), then close
+  pace=MS        pause MS milliseconds after every 64 KiB of body, so that
+                 a download takes a while for everyone to watch
 """
 import hashlib
 import os
 import signal
+import socket
 import sys
+import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+
+_lock = threading.Lock()
+_gets = {}          # options text -> GETs so far
+
+
+def parse_options(text):
+    opts = {}
+    for item in text.split(","):
+        if "=" in item:
+            k, v = item.split("=", 1)
+            opts[k] = v
+    return opts
 
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     files = {}      # URL path -> local file
+    by_name = {}    # file name -> local file
     state_dir = "."
 
     def log_message(self, *args):
@@ -31,7 +63,13 @@ class Handler(BaseHTTPRequestHandler):
 
     def send_body(self, head):
         self.record()
-        path = self.files.get(self.path.split("?")[0])
+        url_path = self.path.split("?")[0]
+        path = self.files.get(url_path)
+        opts = {}
+        segments = url_path.split("/")
+        if path is None and len(segments) == 5 and segments[1] == "o":
+            opts = parse_options(segments[2])
+            path = self.by_name.get(segments[4])
         if path is None:
             self.send_response(404)
             self.send_header("Content-Length", "0")
@@ -60,15 +98,39 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         if head:
             return
+        left = end - start + 1
+        hold = None
+        if opts:
+            with _lock:
+                _gets[segments[2]] = _gets.get(segments[2], 0) + 1
+                index = _gets[segments[2]]
+            gate = opts.get("cutuntil")
+            gate_open = gate is not None and os.path.exists(os.path.join(self.state_dir, os.path.basename(gate)))
+            if "cut" in opts and index <= int(opts.get("cutn", index)) and not gate_open:
+                left = min(left, int(opts["cut"]))
+                self.close_connection = True
+            if "hold" in opts:
+                left = min(left, int(opts["hold"]))
+                hold = float(opts.get("holdfor", "600"))
         with open(path, "rb") as f:
             f.seek(start)
-            left = end - start + 1
             while left > 0:
                 chunk = f.read(min(left, 1 << 16))
                 if not chunk:
                     break
                 self.wfile.write(chunk)
                 left -= len(chunk)
+                if "pace" in opts:
+                    time.sleep(int(opts["pace"]) / 1000.0)
+        if hold is not None:
+            self.wfile.flush()
+            time.sleep(hold)
+            self.close_connection = True
+        elif self.close_connection:
+            try:
+                self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
 
     def do_GET(self):
         self.send_body(False)
@@ -85,6 +147,23 @@ def md5_of(path):
     return h.hexdigest()
 
 
+MIN_SIZE = 1536 * 1024
+
+
+def served_copy(state_dir, path):
+    """The file to serve for PATH: itself, or a padded copy when it is small."""
+    size = os.path.getsize(path)
+    if size >= MIN_SIZE:
+        return os.path.abspath(path)
+    copy = os.path.join(os.path.abspath(state_dir), "padded", os.path.basename(path))
+    os.makedirs(os.path.dirname(copy), exist_ok=True)
+    with open(path, "rb") as src, open(copy + ".tmp", "wb") as dst:
+        dst.write(src.read())
+        dst.write(b"\0" * (MIN_SIZE - size))
+    os.replace(copy + ".tmp", copy)
+    return copy
+
+
 def start(state_dir, files):
     os.makedirs(state_dir, exist_ok=True)
     stop(state_dir)
@@ -94,9 +173,15 @@ def start(state_dir, files):
         except FileNotFoundError:
             pass
     urls = {}
+    by_name = {}
     for path in files:
-        urls["/%s/%s" % (md5_of(path), os.path.basename(path))] = os.path.abspath(path)
+        served = served_copy(state_dir, path)
+        urls["/%s/%s" % (md5_of(served), os.path.basename(path))] = served
+        by_name[os.path.basename(path)] = served
     Handler.files = urls
+    # The /o/ paths serve the same bytes as the plain ones, so the digests in
+    # the urls file hold for both.
+    Handler.by_name = by_name
     Handler.state_dir = state_dir
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True

@@ -1,8 +1,14 @@
 // The unattended install end to end: the real ParlomindSetup.exe under Wine
-// against the local package server, with the demo package and its uninstaller.
+// against the local package server, with the demo product's NSIS package and
+// the NSIS uninstaller it writes. Faults a real package cannot be made to show
+// on demand (a crash, a flood of output, a slow run) come from the stand-in
+// package, scripted through a scenario file beside the downloaded package.
 #include <gtest/gtest.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/command_line.h"
@@ -10,6 +16,8 @@
 #include "app/settings.h"
 #include "app/silent_install.h"
 #include "tests/support/process.h"
+#include "tests/support/product_shortcuts.h"
+#include "utils/disk.h"
 #include "utils/handle.h"
 #include "utils/text.h"
 
@@ -17,6 +25,9 @@ using namespace TestSupport;
 
 namespace {
 const std::wstring kStateDir = Utils::ToWide(E2E_STATE_DIR, CP_UTF8);
+constexpr const char* kDemoPackage = "demo_package.exe";
+constexpr const char* kFailingPackage = "demo_package_failing.exe";
+constexpr const char* kStandInPackage = "stand_in_package.exe";
 
 std::string ReadText(const std::wstring& path) {
   std::string s;
@@ -24,13 +35,18 @@ std::string ReadText(const std::wstring& path) {
   return s;
 }
 
-std::wstring PackageUrl(const std::string& pathOverride = "") {
-  const std::string port = ReadText(kStateDir + L"\\port");
+std::wstring ServerUrl(const std::string& path) {
+  return Utils::ToWide("http://127.0.0.1:" + ReadText(kStateDir + L"\\port") + path, CP_UTF8);
+}
+
+// The URL under which the server offers the file of this name.
+std::wstring PackageUrl(const std::string& file = kDemoPackage) {
   std::istringstream urls(ReadText(kStateDir + L"\\urls"));
   std::string name, path;
   while (urls >> name >> path)
-    if (name == "demo_package.exe") break;
-  return Utils::ToWide("http://127.0.0.1:" + port + (pathOverride.empty() ? path : pathOverride), CP_UTF8);
+    if (name == file) return ServerUrl(path);
+  ADD_FAILURE() << file << " is not served";
+  return L"";
 }
 
 std::wstring RegistryValue(const wchar_t* name) {
@@ -53,38 +69,97 @@ size_t CountRequests() {
   return n;
 }
 
+template <class T>
+struct ComTraits {
+  static T* Invalid() { return nullptr; }
+  static void Close(T* p) { p->Release(); }
+};
+template <class T>
+using ComRef = Utils::UniqueResource<ComTraits<T>>;
+
+struct ItemListTraits {
+  static LPITEMIDLIST Invalid() { return nullptr; }
+  static void Close(LPITEMIDLIST p) { CoTaskMemFree(p); }
+};
+
+// Where a shortcut leads; empty when there is no shortcut or it cannot be
+// read. Taken from the shortcut's item list: the plain path a shortcut also
+// keeps is narrow text under Wine and loses every Chinese character.
+std::wstring ShortcutTarget(const std::wstring& link) {
+  if (!FileExists(link)) return L"";
+  const HRESULT init = CoInitialize(nullptr);
+  std::wstring target;
+  {
+    ComRef<IShellLinkW> shortcut;
+    ComRef<IPersistFile> file;
+    Utils::UniqueResource<ItemListTraits> items;
+    wchar_t path[MAX_PATH] = {};
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkW),
+                                   reinterpret_cast<void**>(shortcut.Receive()))) &&
+        SUCCEEDED(shortcut.Get()->QueryInterface(__uuidof(IPersistFile), reinterpret_cast<void**>(file.Receive()))) &&
+        SUCCEEDED(file.Get()->Load(link.c_str(), STGM_READ)) && SUCCEEDED(shortcut.Get()->GetIDList(items.Receive())) &&
+        SHGetPathFromIDListW(items.Get(), path))
+      target = path;
+  }
+  if (SUCCEEDED(init)) CoUninitialize();
+  return target;
+}
+
 class SilentInstall : public ::testing::Test {
  protected:
   void SetUp() override {
     RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
     logPath_ = dir_.File(L"setup.log");
+    parent_ = dir_.Path();
   }
-  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey); }
+  void TearDown() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
+    DeleteFileW(DesktopLink().c_str());
+    DeleteFileW(QuickLaunchLink().c_str());
+  }
 
-  std::wstring Command(const std::wstring& extra, const std::wstring& url = PackageUrl()) const {
+  std::wstring Command(const std::wstring& extra, const std::wstring& url) const {
     return Quote(BinDir() + L"\\ParlomindSetup.exe") + L" -silent -log=" + Quote(logPath_) + L" -downloadurl=" + url +
-           L" -installdir=" + Quote(dir_.Path()) + L" " + extra;
+           L" -installdir=" + Quote(parent_) + L" " + extra;
   }
   DWORD Run(const std::wstring& extra = L"", const std::wstring& url = PackageUrl()) const {
     return RunAndWait(Command(extra, url), 120000);
   }
-  std::wstring Folder() const { return dir_.File(L"parlomind"); }
+  // Runs the next install with its own log, so that each run's lines can be told apart.
+  DWORD RunLogged(const wchar_t* logName, const std::wstring& url = PackageUrl()) {
+    logPath_ = dir_.File(logName);
+    return Run(L"", url);
+  }
+  // The stand-in package, scripted by `scenario` (tools/stand_in_package/
+  // scenario.h), as the package of the next run.
+  std::wstring StandInPackage(const std::string& scenario) const {
+    EXPECT_TRUE(Utils::CreateFolderTree(Folder()));
+    EXPECT_TRUE(WriteFileBytes(Folder() + L"\\__Package_parlomind.exe.scenario", scenario));
+    return PackageUrl(kStandInPackage);
+  }
+  std::wstring Folder() const { return parent_ + L"\\parlomind"; }
   std::string Log() const { return ReadText(logPath_); }
   bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
   bool PackageLeft() const { return FileExists(Folder() + L"\\__Package_parlomind.exe"); }
+  // Every file the demo product installs is there.
+  void ExpectProductInstalled(const std::string& when) const {
+    for (const wchar_t* name : {L"parlomind.exe", L"parlomind.dat", L"uninst.ep"})
+      EXPECT_TRUE(FileExists(Folder() + L"\\" + name)) << when << ": " << Utils::ToNarrow(name, CP_UTF8);
+    EXPECT_FALSE(PackageLeft()) << when << ": the package is deleted after the run";
+    EXPECT_EQ(Folder(), RegistryValue(L"InstallPath")) << when;
+    EXPECT_EQ(Folder() + L"\\uninst.ep", RegistryValue(L"UnInstallEp")) << when;
+    EXPECT_EQ(Folder() + L"\\parlomind.exe", ShortcutTarget(DesktopLink())) << when;
+    EXPECT_EQ(Folder() + L"\\parlomind.exe", ShortcutTarget(QuickLaunchLink())) << when;
+  }
 
   TempDir dir_;
+  std::wstring parent_;  // the -installdir folder; the product goes into its "parlomind"
   std::wstring logPath_;
 };
 
 TEST_F(SilentInstall, FirstInstallRecordsEverything) {
   ASSERT_EQ(0u, Run());
-  EXPECT_TRUE(FileExists(Folder() + L"\\parlomind.exe"));
-  EXPECT_TRUE(FileExists(Folder() + L"\\uninst.ep"));
-  EXPECT_FALSE(PackageLeft()) << "the package is deleted after the run";
-
-  EXPECT_EQ(Folder(), RegistryValue(L"InstallPath"));
-  EXPECT_EQ(Folder() + L"\\uninst.ep", RegistryValue(L"UnInstallEp"));
+  ExpectProductInstalled("first install");
 
   const std::wstring setIni = Folder() + L"\\set.ini";
   EXPECT_EQ(L"ParlomindSetup.exe", IniValue(setIni, L"Install", L"APPStore"));
@@ -123,24 +198,50 @@ TEST_F(SilentInstall, RenamedInstallerRecordsItsOwnName) {
   EXPECT_EQ(L"Parlomind Setup (2).exe", IniValue(Folder() + L"\\set.ini", L"Install", L"APPStore"));
 }
 
-TEST_F(SilentInstall, UpdateRemovesTheOldVersionThroughItsUninstallerCopyFirst) {
+TEST_F(SilentInstall, UpdateRemovesTheOldVersionThroughItsOwnUninstallerFirst) {
   ASSERT_EQ(0u, Run());
-  const std::wstring firstLog = logPath_;
-  logPath_ = dir_.File(L"update.log");
-  ASSERT_EQ(0u, Run());
+  // A file of the old version that the new one does not bring back (the
+  // package writes it only when given a language): its absence shows that
+  // the old version's uninstaller ran.
+  const std::wstring config = Folder() + L"\\config.ini";
+  ASSERT_TRUE(WritePrivateProfileStringW(L"Install", L"Language", L"ja-JP", config.c_str()));
+
+  ASSERT_EQ(0u, RunLogged(L"update.log"));
   const std::string log = Log();
   const size_t removed = log.find("UNIST_CODE_SUCCESS"), downloaded = log.find("DL_CODE_START");
   ASSERT_NE(std::string::npos, removed) << log;
   EXPECT_LT(removed, downloaded) << "removal comes before the download";
-  EXPECT_TRUE(FileExists(Folder() + L"\\parlomind.exe")) << "the new version is in place";
-  EXPECT_FALSE(PackageLeft());
+  EXPECT_FALSE(FileExists(config)) << "the old version's uninstaller removed its files";
+  ExpectProductInstalled("after the update");
+}
+
+TEST_F(SilentInstall, InstallAndUpdateInAFolderWithChineseCharactersAndBlanks) {
+  parent_ = dir_.File(L"帕洛 米德 测试");
+  ASSERT_TRUE(CreateDirectoryW(parent_.c_str(), nullptr));
+  ASSERT_EQ(0u, Run());
+  ExpectProductInstalled("install");
+  ASSERT_EQ(0u, RunLogged(L"update.log"));
+  EXPECT_TRUE(Logged("UNIST_CODE_SUCCESS")) << Log();
+  ExpectProductInstalled("update");
+}
+
+TEST_F(SilentInstall, FileInUseStopsTheUpdateAndKeepsTheOldVersionWhole) {
+  ASSERT_EQ(0u, Run());
+  Utils::UniqueFile inUse(CreateFileW((Folder() + L"\\parlomind.dat").c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(inUse);
+  const size_t before = CountRequests();
+  EXPECT_EQ(4u, RunLogged(L"update.log"));
+  EXPECT_TRUE(Logged("UNIST_CODE_ERROR")) << Log();
+  EXPECT_EQ(before, CountRequests()) << "nothing was downloaded";
+  inUse.Reset();
+  ExpectProductInstalled("after the refused update");
 }
 
 TEST_F(SilentInstall, IsOverrideFalseSkipsTheRemoval) {
   ASSERT_EQ(0u, Run());
   ASSERT_TRUE(WritePrivateProfileStringW(L"Uninstall", L"IsOverride", L"false", (Folder() + L"\\set.ini").c_str()));
-  logPath_ = dir_.File(L"again.log");
-  ASSERT_EQ(0u, Run());
+  ASSERT_EQ(0u, RunLogged(L"again.log"));
   EXPECT_FALSE(Logged("UNIST_CODE")) << Log();
   EXPECT_TRUE(Logged("INSTALL_SUCCESS"));
 }
@@ -158,22 +259,114 @@ TEST_F(SilentInstall, FailedRemovalStopsTheChainBeforeAnyDownload) {
 }
 
 TEST_F(SilentInstall, FailedDownloadCleansUpAndExitsWith2) {
-  EXPECT_EQ(2u, Run(L"", PackageUrl("/0123456789abcdef0123456789abcdef/missing.exe")));
+  EXPECT_EQ(2u, Run(L"", ServerUrl("/0123456789abcdef0123456789abcdef/missing.exe")));
   EXPECT_TRUE(Logged("DL_CODE_FAIL")) << Log();
   EXPECT_FALSE(PackageLeft());
   EXPECT_EQ(L"", RegistryValue(L"InstallPath")) << "nothing is recorded for a failed install";
 }
 
-TEST_F(SilentInstall, FailedPackageExitsWith3AndLeavesNoPackage) {
-  struct Case {
-    const wchar_t* instcmd;
+TEST_F(SilentInstall, FailedPackageExitsWith3AndRecordsNothing) {
+  Utils::UniqueFile inUse;
+  const struct {
+    const char* name;
+    std::function<std::wstring()> package;  // prepares the case, gives the package URL
     const char* logged;
-  } cases[] = {{L"-instcmd=-demo-fail", "IST_CODE_FAIL"}, {L"-instcmd=-demo-error=broken", "IST_CODE_FAIL"}};
+  } cases[] = {
+      {"the package reports an error", [] { return PackageUrl(kFailingPackage); }, "安装包已损坏"},
+      {"a file the package must write is in use",
+       [&] {
+         Utils::CreateFolderTree(Folder());
+         inUse.Reset(CreateFileW((Folder() + L"\\parlomind.exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                 nullptr));
+         EXPECT_TRUE(inUse);
+         return PackageUrl();
+       },
+       "无法写入"},
+      {"the package crashes after its first progress",
+       [&] { return StandInPackage("write Progress=0.3\\n\nexit 3\n"); }, "exit code 3 "},
+  };
   for (const auto& c : cases) {
-    EXPECT_EQ(3u, Run(c.instcmd)) << Utils::ToNarrow(c.instcmd, CP_UTF8);
-    EXPECT_TRUE(Logged(c.logged));
+    const std::wstring url = c.package();
+    EXPECT_EQ(3u, RunLogged(L"failed.log", url)) << c.name;
+    inUse.Reset();
+    EXPECT_TRUE(Logged("IST_CODE_FAIL")) << c.name << "\n" << Log();
+    EXPECT_TRUE(Logged(c.logged)) << c.name << "\n" << Log();
+    EXPECT_FALSE(PackageLeft()) << c.name;
+    EXPECT_EQ(L"", RegistryValue(L"InstallPath")) << c.name << ": nothing is recorded";
+    DeleteFileW(logPath_.c_str());
+  }
+}
+
+TEST_F(SilentInstall, ChattyPackageInstallsAsFastAsAQuietOne) {
+  // 3 MiB of harmless log lines before the final state. A reader that
+  // pauses after every kilobyte drains that in minutes, while the package
+  // waits on the full pipe.
+  const auto timed = [&](const char* name, const std::string& scenario) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
+    const std::wstring url = StandInPackage(scenario);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(0u, RunLogged(L"timed.log", url)) << name << "\n" << Log();
+    EXPECT_TRUE(Logged("INSTALL_SUCCESS")) << name;
+    return GetTickCount64() - start;
+  };
+  const std::string line = "log: copying files into the install folder, all is well........\\n";  // 64 bytes
+  const ULONGLONG quiet = timed("quiet", "write Progress=0.5\\nState=Success\\n\n");
+  const ULONGLONG chatty = timed("chatty", "repeat 49152 " + line + "\nwrite Progress=0.5\\nState=Success\\n\n");
+  // Generous: the machine is shared, and only a stall of a different order
+  // of magnitude is the fault.
+  EXPECT_LT(chatty, 2 * quiet + 10000) << "quiet " << quiet << " ms, chatty " << chatty << " ms";
+}
+
+// Only a package signed under the publisher pin runs. Each refused package
+// is served under a URL whose digest matches its bytes, as an attacker who
+// answers the download would serve it; the stand-in package writes its
+// record file the moment it runs, so a missing record shows it never did.
+TEST_F(SilentInstall, OnlyAPackageSignedUnderThePinRuns) {
+  const std::wstring record = Folder() + L"\\__Package_parlomind.exe.record";
+  const std::string scenario = "write Progress=0.5\\nState=Success\\n\n";
+  {
+    SCOPED_TRACE("signed under the pinned CA");
+    const std::wstring url = StandInPackage(scenario);
+    ASSERT_EQ(0u, RunLogged(L"signed.log", url)) << Log();
+    EXPECT_TRUE(Logged("package signature verified: signed under the publisher pin")) << Log();
+    EXPECT_TRUE(FileExists(record)) << "the package ran";
     EXPECT_FALSE(PackageLeft());
-    EXPECT_EQ(L"", RegistryValue(L"InstallPath"));
+  }
+  struct Case {
+    const char* name;
+    const char* file;
+    const wchar_t* downloadType;
+    const char* reason;  // in the log line of the refusal
+    size_t refusals;     // one retry, as after a digest mismatch; the system download makes 3 attempts
+  } cases[] = {
+      // 0x800b0100 is TRUST_E_NOSIGNATURE, 0x80096010 TRUST_E_BAD_DIGEST.
+      {"unsigned", "stand_in_unsigned.exe", L"-downloadtype=1", "0x800b0100", 2},
+      {"signed by another publisher", "stand_in_other_publisher.exe", L"-downloadtype=1",
+       "does not hold the publisher pin", 2},
+      {"one byte changed after signing", "stand_in_altered.exe", L"-downloadtype=1", "0x80096010", 2},
+      {"unsigned, two parallel ranges", "stand_in_unsigned.exe", L"-downloadtype=3", "0x800b0100", 2},
+      {"unsigned, system download", "stand_in_unsigned.exe", L"-downloadtype=2", "0x800b0100", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
+    DeleteFileW(record.c_str());
+    StandInPackage(scenario);
+    logPath_ = dir_.File(L"refused.log");
+    DeleteFileW(logPath_.c_str());
+    EXPECT_EQ(2u, Run(c.downloadType, PackageUrl(c.file))) << Log();
+    const std::string log = Log();
+    size_t refusals = 0;
+    for (size_t at = log.find("package refused, it will not run"); at != std::string::npos;
+         at = log.find("package refused, it will not run", at + 1))
+      ++refusals;
+    EXPECT_EQ(c.refusals, refusals) << log;
+    EXPECT_TRUE(Logged(c.reason)) << log;
+    EXPECT_TRUE(Logged("DL_CODE_FAIL")) << Log();
+    EXPECT_FALSE(Logged("IST_CODE_START")) << Log();
+    EXPECT_FALSE(FileExists(record)) << "the package never ran";
+    EXPECT_FALSE(PackageLeft()) << "the refused package is deleted";
+    EXPECT_EQ(L"", RegistryValue(L"InstallPath")) << "nothing is recorded";
   }
 }
 
@@ -200,7 +393,7 @@ TEST_F(SilentInstall, PreChecksRefuseWith5) {
 TEST_F(SilentInstall, SecondInstallerExitsWithMinusOneWhileTheFirstRuns) {
   STARTUPINFOW si = {sizeof(si)};
   PROCESS_INFORMATION pi = {};
-  std::wstring first = Command(L"-instcmd=-demo-sleep=3000");
+  std::wstring first = Command(L"", StandInPackage("sleep 3000\nwrite State=Success\\n\n"));
   ASSERT_TRUE(CreateProcessW(nullptr, first.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
   Utils::UniqueHandle process(pi.hProcess), thread(pi.hThread);
   // Wait until the first one is busy with its package.
@@ -244,5 +437,7 @@ TEST(SilentInstallNetwork, NegativeCheckStopsBeforeAnything) {
   }
   g_settings.isCheckNet = false;
   RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
+  DeleteFileW(DesktopLink().c_str());
+  DeleteFileW(QuickLaunchLink().c_str());
 }
 }  // namespace

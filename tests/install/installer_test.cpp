@@ -90,12 +90,17 @@ TEST(InstallerRun, OutcomesOfARun) {
        {{IST_CODE_PROGRESS, 0.5, L""}, {IST_CODE_SUCCESS, 0.0, L""}}},
       {"fail", "write State=Fail\\r\\n\n", {{IST_CODE_FAIL, 0.0, kMsgPackageFailed}}},
       {"error text", "write Error=disk full\\n\n", {{IST_CODE_FAIL, 1000.0, L"disk full"}}},
-      {"ends without a final state", "write Progress=0.9\\n\nexit 3\n",
-       {{IST_CODE_PROGRESS, 0.9, L""}, {IST_CODE_SUCCESS, 1.0, L""}}},
-      {"never writes", "exit 0\n", {{IST_CODE_SUCCESS, 1.0, L""}}},
+      // Without a final state the exit code decides: 0 is a package that
+      // does not speak the protocol, anything else a crash or a refusal.
+      {"exits 3 after progress, no final state", "write Progress=0.3\\n\nexit 3\n",
+       {{IST_CODE_PROGRESS, 0.3, L""}, {IST_CODE_FAIL, CInstaller::kEndedWithoutStateValue, kMsgPackageFailed}}},
       {"crashes silently", "write Progress=0.2\\n\ncrash\n",
-       {{IST_CODE_PROGRESS, 0.2, L""}, {IST_CODE_SUCCESS, 1.0, L""}}},
+       {{IST_CODE_PROGRESS, 0.2, L""}, {IST_CODE_FAIL, CInstaller::kEndedWithoutStateValue, kMsgPackageFailed}}},
+      {"exits 0 without output", "exit 0\n", {{IST_CODE_SUCCESS, 1.0, L""}}},
+      {"exits 0 after progress, no final state", "write Progress=0.3\\n\nexit 0\n",
+       {{IST_CODE_PROGRESS, 0.3, L""}, {IST_CODE_SUCCESS, 1.0, L""}}},
       {"lower-case state is no final state", "write state=Fail\\n\n", {{IST_CODE_SUCCESS, 1.0, L""}}},
+      {"a final state outweighs the exit code", "write State=Success\\n\nexit 5\n", {{IST_CODE_SUCCESS, 0.0, L""}}},
   };
   for (const auto& c : cases) {
     Reports reports;
@@ -201,6 +206,27 @@ TEST(InstallerRun, Encode936DecodesGbkAndIsKeptForTheNextRun) {
   installer.reset();
   ASSERT_EQ(2u, reports.Count(IST_INFO_MESSAGE));
   EXPECT_EQ(L"文", reports.All()[reports.All().size() - 2].text);
+}
+
+TEST(InstallerRun, CodePageAnnouncedInTheSameWriteAppliesToTheNextLine) {
+  // The announcement and the line that needs it reach the reader in one read.
+  const struct {
+    const char* name;
+    std::string bytes;  // "帕洛" in the announced code page
+  } cases[] = {
+      {"Encode=UTF8", "\xE5\xB8\x95\xE6\xB4\x9B"},
+      {"Encode=936", "\xC5\xC1\xC2\xE5"},
+  };
+  for (const auto& c : cases) {
+    Reports reports;
+    StandIn package(kPackage, std::string("write ") + c.name + "\\r\\nInstPath=C:\\\\" + c.bytes +
+                                  "\\r\\nState=Success\\r\\n\n");
+    auto installer = MakeInstaller(reports, package);
+    installer->Start();
+    installer.reset();
+    EXPECT_EQ(L"C:\\帕洛\r", reports.First(IST_INFO_INST_PATH).text) << c.name;
+    EXPECT_EQ(1u, reports.Count(IST_CODE_SUCCESS)) << c.name;
+  }
 }
 
 TEST(InstallerRun, SuccessThenKeepsRunningAndWriting) {

@@ -107,6 +107,29 @@ TEST(UninstallerRun, KeepsReadingAfterAFinalState) {
   EXPECT_EQ(2u, reports.Count(UNIST_CODE_PROGRESS));
 }
 
+TEST(UninstallerRun, ChattyUninstallerTakesAboutAsLongAsAQuietOne) {
+  // 3 MiB of harmless log lines before the final state: read as fast as
+  // they come, they cost little; read with a pause between reads, minutes.
+  const auto timed = [](const char* name, const std::string& scenario) {
+    Reports reports;
+    StandIn copy(kUninstaller, scenario);
+    const ULONGLONG start = GetTickCount64();
+    {
+      UnInstaller uninstaller(reports.Callback(), copy.Path(), L"C:\\old");
+      uninstaller.Start();
+    }
+    EXPECT_EQ(1u, reports.Count(UNIST_CODE_SUCCESS)) << name;
+    return GetTickCount64() - start;
+  };
+  const ULONGLONG quiet = timed("quiet", "write State=Success\\n\n");
+  const ULONGLONG chatty =
+      timed("chatty", "repeat 49152 log: removing the files of the old version, all is well........\\n\n"
+                      "write State=Success\\n\n");
+  // Generous: the machine is shared, and only a stall of a different order
+  // of magnitude is the fault.
+  EXPECT_LT(chatty, 2 * quiet + 10000) << "quiet " << quiet << " ms, chatty " << chatty << " ms";
+}
+
 TEST(UninstallerRun, EncodeUtf8AndNot936) {
   const struct {
     const char* name;

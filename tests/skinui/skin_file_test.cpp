@@ -25,8 +25,9 @@ TEST(SkinFile, LimitsAreTheCallersOwn) {
   SkinTest::UsePlainFiles();
 }
 
-TEST(SkinFile, FileBeyondWhatTheProcessHoldsIsTooLarge) {
-  // A sparse file of 4 GiB + 10 bytes: its size cut to 32 bits would be 10.
+TEST(SkinFile, FileOverFourGiBIsNeverReadAsItsSizeCutTo32Bits) {
+  // A sparse file of 4 GiB + 10 bytes: its size cut to 32 bits would be 10,
+  // so a reader that truncated the size would hand over 10 bytes as the file.
   TestSupport::TempDir dir;
   {
     Utils::UniqueFile file(CreateFileW(dir.File(L"huge.png").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
@@ -38,8 +39,17 @@ TEST(SkinFile, FileBeyondWhatTheProcessHoldsIsTooLarge) {
   }
   SkinTest::UsePlainFiles(dir.Path());
   std::vector<unsigned char> bytes;
-  EXPECT_EQ(SkinFileStatus::TooLarge, ReadSkinFile(L"huge.png", UINT64_MAX, bytes));
-  EXPECT_TRUE(bytes.empty());
+  // Limits the cut size (10) would pass: the whole size is compared.
+  for (uint64_t limit : {uint64_t{100}, uint64_t{1} << 30}) {
+    EXPECT_EQ(SkinFileStatus::TooLarge, ReadSkinFile(L"huge.png", limit, bytes)) << limit;
+    EXPECT_TRUE(bytes.empty());
+  }
+  if (sizeof(void*) == 4) {
+    // Without a limit a 32-bit process cannot hold it at all. (A 64-bit one
+    // could, so there the unlimited read is not tried: it would read 4 GiB.)
+    EXPECT_EQ(SkinFileStatus::TooLarge, ReadSkinFile(L"huge.png", UINT64_MAX, bytes));
+    EXPECT_TRUE(bytes.empty());
+  }
   SkinTest::UsePlainFiles();
 }
 

@@ -1,0 +1,162 @@
+#include "app/language.h"
+
+#include <windows.h>
+
+#include <json/json.h>
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "app/install_location.h"
+#include "app/language_table.h"
+#include "app/settings.h"
+#include "skinui/combo.h"
+#include "skinui/control.h"
+#include "skinui/label.h"
+#include "skinui/renderer.h"
+#include "skinui/skin_file.h"
+#include "skinui/ui_manager.h"
+#include "utils/text.h"
+
+namespace {
+
+// Text of valid UTF-8 only: a broken sequence would come out as replacement
+// characters in the window.
+bool StrictUtf8ToWide(const std::string& text, std::wstring* out) {
+  out->clear();
+  if (text.empty()) return true;
+  const int length = static_cast<int>(text.size());
+  const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+  if (n <= 0) return false;
+  out->resize(static_cast<size_t>(n));
+  return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, &(*out)[0], n) == n;
+}
+
+struct LanguageText {
+  int id = 0;
+  std::wstring text;
+};
+
+// One element's number and text; false when the element is skipped.
+bool ReadElement(const Json::Value& element, const std::string& member, LanguageText* out) {
+  if (!element.isObject()) return false;
+  static const char kId[] = "id";
+  const Json::Value* id = element.find(kId, kId + 2);
+  if (id && !id->isInt()) return false;
+  out->id = id ? id->asInt() : 0;
+  const Json::Value* text = element.find(member.data(), member.data() + member.size());
+  if (!text) {
+    out->text.clear();
+    return true;
+  }
+  return text->isString() && StrictUtf8ToWide(text->asString(), &out->text);
+}
+
+SkinUI::CLabelUI* AsLabel(SkinUI::CControlUI* control) {
+  return control ? static_cast<SkinUI::CLabelUI*>(control->GetInterface(L"Label")) : nullptr;
+}
+
+SkinUI::CComboUI* LanguageCombo(SkinUI::CUIManager& manager) {
+  SkinUI::CControlUI* control = manager.FindControl(kLanguageComboName);
+  return control ? static_cast<SkinUI::CComboUI*>(control->GetInterface(L"Combo")) : nullptr;
+}
+
+void RequestLayout(SkinUI::CUIManager& manager) {
+  if (SkinUI::CControlUI* root = manager.GetRoot()) root->NeedUpdate();
+}
+
+}  // namespace
+
+int ResolveLanguageIndex(int index, const std::wstring& code) {
+  if (!code.empty()) {
+    const int found = LanguageIndexOfCode(code);
+    return found >= 0 ? found : index;
+  }
+  return LanguageCode(index) ? index : 0;
+}
+
+bool StoreLanguageTexts(const char* json, size_t size, int index) {
+  const wchar_t* code = LanguageCode(index);
+  if (!json || !code) return false;
+  Json::CharReaderBuilder builder;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value root;
+  std::string errors;
+  try {
+    // jsoncpp throws rather than answers for some inputs (nesting beyond its
+    // stack limit): those are malformed too.
+    if (!reader->parse(json, json + size, &root, &errors)) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!root.isArray() && !root.isObject()) return true;
+  const std::string member = Utils::ToNarrow(code, Utils::kUtf8CodePage);
+  // Read every element first, so that an element jsoncpp refuses to read
+  // part-way cannot leave half a language behind.
+  std::vector<LanguageText> texts;
+  try {
+    for (const Json::Value& element : root) {
+      LanguageText text;
+      if (ReadElement(element, member, &text)) texts.push_back(std::move(text));
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  for (const LanguageText& text : texts) SkinUI::CUIManager::AddLanguageString(text.id, text.text.c_str());
+  return true;
+}
+
+int LoadLanguage(int index, const std::wstring& code) {
+  std::vector<unsigned char> bytes;
+  if (SkinUI::ReadSkinFile(kLanguageFileName, kLanguageFileMaxBytes, bytes) != SkinUI::SkinFileStatus::Ok) return 0;
+  const int resolved = ResolveLanguageIndex(index, code);
+  StoreLanguageTexts(reinterpret_cast<const char*>(bytes.data()), bytes.size(), resolved);
+  return resolved;
+}
+
+void ApplyLanguage(SkinUI::CUIManager& manager, int index) {
+  const int resolved = LoadLanguage(index, L"");
+  RequestLayout(manager);
+  // These labels are as wide as their text, which the language just changed.
+  for (const wchar_t* name : {L"lbLanguage", L"lbInstallPath", L"backBtn"}) {
+    SkinUI::CLabelUI* label = AsLabel(manager.FindControl(name));
+    if (!label) continue;
+    const SkinUI::CUIString text = label->GetText();
+    const SIZE size = SkinUI::CRenderer::MeasureText(manager.GetPaintDC(), &manager, text.GetData(),
+                                                     label->GetFont(), label->GetTextStyle());
+    label->SetFixedWidth(size.cx + label->GetTextPadding().left);
+  }
+  g_settings.language = resolved;
+}
+
+void InitLanguageList(SkinUI::CUIManager& manager) {
+  SkinUI::CComboUI* combo = LanguageCombo(manager);
+  if (!combo) return;
+  const int index = g_settings.language == -1 ? DefaultLanguageIndex() : g_settings.language;
+  combo->SelectItem(index, false, true);
+  ApplyLanguage(manager, index);
+  // A language outside the list (a "-language" number it lacks) settles on
+  // another index; the list shows the one in use.
+  if (combo->GetCurSel() != g_settings.language) combo->SelectItem(g_settings.language, false, false);
+}
+
+int InstalledLanguageIndex(SkinUI::CUIManager& manager, const std::wstring& folder) {
+  std::wstring code;
+  const std::wstring config = JoinPath(folder, L"config.ini");
+  if (FileExists(config)) {
+    wchar_t buffer[MAX_PATH] = {};
+    ::GetPrivateProfileStringW(L"Install", L"Language", L"en-US", buffer, MAX_PATH, config.c_str());
+    code = buffer;
+  }
+  const int index = LoadLanguage(0, code);
+  RequestLayout(manager);
+  return index;
+}
+
+std::wstring PackageLanguageCode(SkinUI::CUIManager& manager) {
+  SkinUI::CComboUI* combo = LanguageCombo(manager);
+  if (!combo) return {};
+  const wchar_t* code = LanguageCode(combo->GetCurSel());
+  return code ? code : L"";
+}

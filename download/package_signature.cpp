@@ -1,0 +1,119 @@
+#include "download/package_signature.h"
+
+#include <windows.h>
+#include <softpub.h>
+#include <wintrust.h>
+
+#include "download/cng_hash.h"
+#include "utils/text.h"
+
+namespace Download {
+namespace {
+
+constexpr size_t kPinDigits = 64;
+
+bool IsPin(const std::string& pin) {
+  return pin.size() == kPinDigits && IsHexDigits(pin);
+}
+
+std::wstring ResultText(HRESULT hr) {
+  wchar_t code[16] = {};
+  wsprintfW(code, L"0x%08lx", static_cast<unsigned long>(hr));
+  const std::wstring words = Utils::SystemErrorText(static_cast<unsigned long>(hr));
+  return words.empty() ? std::wstring(code) : std::wstring(code) + L" " + words;
+}
+
+// A verification's state lives until WTD_STATEACTION_CLOSE, whatever the
+// verification answered: the provider data and the chains we read are in it.
+class TrustState {
+ public:
+  explicit TrustState(const std::wstring& path) {
+    file_.cbStruct = sizeof(file_);
+    file_.pcwszFilePath = path.c_str();
+    data_.cbStruct = sizeof(data_);
+    data_.dwUIChoice = WTD_UI_NONE;
+    data_.fdwRevocationChecks = WTD_REVOKE_NONE;
+    data_.dwUnionChoice = WTD_CHOICE_FILE;
+    data_.pFile = &file_;
+    data_.dwStateAction = WTD_STATEACTION_VERIFY;
+    // A package is checked where the network may be the attacker's: nothing
+    // is fetched for the verification, revocation lists included.
+    data_.dwProvFlags = WTD_REVOCATION_CHECK_NONE | WTD_CACHE_ONLY_URL_RETRIEVAL;
+    result_ = WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action_, &data_);
+  }
+  ~TrustState() {
+    data_.dwStateAction = WTD_STATEACTION_CLOSE;
+    WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action_, &data_);
+  }
+  TrustState(const TrustState&) = delete;
+  TrustState& operator=(const TrustState&) = delete;
+
+  HRESULT Result() const { return result_; }
+
+  // The signer's chain from the verification: null when there is none.
+  const CRYPT_PROVIDER_SGNR* Signer() const {
+    if (!data_.hWVTStateData) return nullptr;
+    CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(data_.hWVTStateData);
+    if (!provider) return nullptr;
+    return WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0);
+  }
+
+ private:
+  GUID action_ = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+  WINTRUST_FILE_INFO file_ = {};
+  WINTRUST_DATA data_ = {};
+  HRESULT result_ = E_FAIL;
+};
+
+SignatureCheck Refusal(SignatureVerdict verdict, HRESULT result, std::wstring text) {
+  SignatureCheck check;
+  check.verdict = verdict;
+  check.result = result;
+  check.text = std::move(text);
+  return check;
+}
+
+}  // namespace
+
+std::string CertificateThumbprint(PCCERT_CONTEXT certificate) {
+  if (!certificate || !certificate->pbCertEncoded || certificate->cbCertEncoded == 0) return "";
+  CngHash hash(BCRYPT_SHA256_ALGORITHM);
+  if (!hash.Add(certificate->pbCertEncoded, certificate->cbCertEncoded)) return "";
+  return hash.FinishHex();
+}
+
+SignatureCheck CheckPackageSignature(const std::wstring& path, const std::string& pin) {
+  if (!IsPin(pin))
+    return Refusal(SignatureVerdict::BadPin, E_INVALIDARG, L"the publisher pin is not a SHA-256 thumbprint");
+  const std::string wanted = LowerAscii(pin);
+
+  const TrustState trust(path);
+  if (trust.Result() != S_OK)
+    return Refusal(SignatureVerdict::NotVerified, trust.Result(),
+                   L"the signature does not verify: " + ResultText(trust.Result()));
+
+  const CRYPT_PROVIDER_SGNR* signer = trust.Signer();
+  if (!signer || !signer->pasCertChain || signer->csCertChain == 0)
+    return Refusal(SignatureVerdict::NoSignerChain, TRUST_E_SUBJECT_NOT_TRUSTED,
+                   L"the verification gave no signer chain");
+
+  std::wstring seen;
+  for (DWORD i = 0; i < signer->csCertChain; ++i) {
+    const std::string thumbprint = CertificateThumbprint(signer->pasCertChain[i].pCert);
+    if (thumbprint.empty()) continue;
+    if (thumbprint == wanted) {
+      SignatureCheck check;
+      check.verdict = SignatureVerdict::Accepted;
+      check.text = L"signed under the publisher pin " + Utils::ToWide(wanted, Utils::kUtf8CodePage) +
+                   L" (certificate " + std::to_wstring(i) + L" of the signer's chain of " +
+                   std::to_wstring(signer->csCertChain) + L")";
+      return check;
+    }
+    if (!seen.empty()) seen += L", ";
+    seen += Utils::ToWide(thumbprint, Utils::kUtf8CodePage);
+  }
+  return Refusal(SignatureVerdict::PinNotInChain, TRUST_E_SUBJECT_NOT_TRUSTED,
+                 L"the signer's chain does not hold the publisher pin (its thumbprints: " + seen + L")");
+}
+
+}  // namespace Download

@@ -1,0 +1,39 @@
+// Plain text and its measure, in the paint manager's fonts.
+#include "skinui/renderer.h"
+#include "skinui/ui_manager.h"
+#include "utils/gdi.h"
+
+namespace SkinUI {
+namespace {
+
+COLORREF ToColorRef(DWORD color) { return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF); }
+
+}  // namespace
+
+void CRenderer::DrawPlainText(HDC dc, CUIManager* manager, const RECT& rc, const wchar_t* text, DWORD color,
+                              int font, UINT style) {
+  if (!dc || !manager || !text || *text == L'\0') return;
+  const CUIString shown = CUIManager::ReplaceLanguageTokens(text);
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColor = SetTextColor(dc, ToColorRef(color));
+  {
+    Utils::ScopedSelect selected(dc, manager->GetFont(font));
+    // DrawTextW writes the rectangle back with DT_CALCRECT; the caller's stays.
+    RECT area = rc;
+    // An ampersand is text here, never an accelerator mark.
+    DrawTextW(dc, shown.GetData(), -1, &area, style | DT_NOPREFIX);
+  }
+  if (oldColor != CLR_INVALID) SetTextColor(dc, oldColor);
+  if (oldMode) SetBkMode(dc, oldMode);
+}
+
+SIZE CRenderer::MeasureText(HDC dc, CUIManager* manager, const wchar_t* text, int font, UINT style) {
+  SIZE size = {0, 0};
+  if (!dc || !manager || !text || *text == L'\0') return size;
+  const CUIString shown = CUIManager::ReplaceLanguageTokens(text);
+  Utils::ScopedSelect selected(dc, manager->GetFont(font));
+  if (!GetTextExtentPoint32W(dc, shown.GetData(), shown.GetLength(), &size)) size = {0, 0};
+  return size;
+}
+
+}  // namespace SkinUI

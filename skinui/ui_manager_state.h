@@ -1,0 +1,60 @@
+#pragma once
+// The process-wide state of the paint managers, in one place: the resource
+// settings, the live managers, the tables shared between windows, the shared
+// default font, the language strings and the HSL adjustment. Used by the
+// manager's own sources only; UI thread, no locks.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "skinui/render_types.h"
+#include "skinui/skin_archive.h"
+#include "skinui/ui_manager.h"
+#include "utils/gdi.h"
+
+namespace SkinUI {
+
+struct ManagedFont {
+  Utils::UniqueFont handle;
+  FontEntry info;  // info.font is handle.Get()
+};
+
+struct ManagerProcessState {
+  // Where skin files come from.
+  HINSTANCE instance = nullptr;
+  std::wstring resourcePath;
+  std::wstring archiveName;  // empty: plain files
+  bool archiveCached = true;
+  std::unique_ptr<SkinArchive> archive;
+  bool archive7z = false;
+
+  // Live managers in creation order; the message loop walks them.
+  std::vector<CUIManager*> managers;
+
+  // Entries declared shared, or added by a manager that forces sharing.
+  FontTable sharedFonts;
+  std::unordered_map<std::wstring, ImagePtr> sharedImages;
+  std::unordered_map<std::wstring, std::wstring> sharedAttributeLists;
+
+  // From the system's GUI font, made when the first manager is constructed.
+  std::unique_ptr<ManagedFont> defaultFont;
+
+  std::unordered_map<int, std::wstring> languageStrings;
+
+  short hue = 180;
+  short saturation = 100;
+  short lightness = 100;
+  bool hslAdjusting = false;
+};
+
+ManagerProcessState& ProcessState();
+
+// A font like the system's GUI font with the given face, pixel size and
+// styles; null when the system cannot make it.
+std::unique_ptr<ManagedFont> MakeManagedFont(const wchar_t* face, int size, bool bold,
+                                             bool underline, bool italic);
+
+}  // namespace SkinUI

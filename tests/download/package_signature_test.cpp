@@ -1,0 +1,140 @@
+// The publisher's signature on a package: WinVerifyTrust and the pin looked
+// up in the signer's chain, on the stand-in packages this build signs with
+// its own test publishers (cmake/PackageSigning.cmake), whose thumbprints
+// openssl computed at configure time.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <softpub.h>
+
+#include "download/package_check.h"
+#include "download/package_signature.h"
+#include "tests/support/process.h"
+#include "utils/text.h"
+
+using namespace Download;
+using TestSupport::BinDir;
+using TestSupport::TempDir;
+
+namespace {
+
+const std::string kTestCa = TEST_CA_THUMBPRINT;
+const std::string kTestPublisher = TEST_PUBLISHER_THUMBPRINT;
+const std::string kOtherCa = OTHER_CA_THUMBPRINT;
+
+std::wstring Package(const wchar_t* name) { return BinDir() + L"\\" + name; }
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+const char* Name(SignatureVerdict v) {
+  switch (v) {
+    case SignatureVerdict::Accepted: return "Accepted";
+    case SignatureVerdict::BadPin: return "BadPin";
+    case SignatureVerdict::NotVerified: return "NotVerified";
+    case SignatureVerdict::NoSignerChain: return "NoSignerChain";
+    case SignatureVerdict::PinNotInChain: return "PinNotInChain";
+  }
+  return "?";
+}
+
+TEST(PackageSignature, ThePinMustBeInTheVerifiedSignersChain) {
+  struct Case {
+    const char* what;
+    const wchar_t* file;
+    std::string pin;
+    SignatureVerdict verdict;
+    HRESULT result;
+  } cases[] = {
+      {"the CA pinned", L"stand_in_package.exe", kTestCa, SignatureVerdict::Accepted, S_OK},
+      {"the signing certificate pinned", L"stand_in_package.exe", kTestPublisher, SignatureVerdict::Accepted, S_OK},
+      {"a pin in capitals", L"stand_in_package.exe", Upper(kTestCa), SignatureVerdict::Accepted, S_OK},
+      {"another CA pinned", L"stand_in_package.exe", kOtherCa, SignatureVerdict::PinNotInChain,
+       TRUST_E_SUBJECT_NOT_TRUSTED},
+      {"signed by another publisher", L"stand_in_other_publisher.exe", kTestCa, SignatureVerdict::PinNotInChain,
+       TRUST_E_SUBJECT_NOT_TRUSTED},
+      {"another publisher under its own pin", L"stand_in_other_publisher.exe", kOtherCa, SignatureVerdict::Accepted,
+       S_OK},
+      {"unsigned", L"stand_in_unsigned.exe", kTestCa, SignatureVerdict::NotVerified, TRUST_E_NOSIGNATURE},
+      {"one byte changed after signing", L"stand_in_altered.exe", kTestCa, SignatureVerdict::NotVerified,
+       TRUST_E_BAD_DIGEST},
+      {"no file", L"no_such_package.exe", kTestCa, SignatureVerdict::NotVerified, 0},
+      {"a pin one digit short", L"stand_in_package.exe", kTestCa.substr(1), SignatureVerdict::BadPin, E_INVALIDARG},
+      {"a pin with a non-hexadecimal digit", L"stand_in_package.exe", "g" + kTestCa.substr(1),
+       SignatureVerdict::BadPin, E_INVALIDARG},
+      {"an empty pin", L"stand_in_package.exe", "", SignatureVerdict::BadPin, E_INVALIDARG},
+  };
+  for (const auto& c : cases) {
+    const SignatureCheck check = CheckPackageSignature(Package(c.file), c.pin);
+    EXPECT_STREQ(Name(c.verdict), Name(check.verdict)) << c.what << ": " << Utils::ToNarrow(check.text, CP_UTF8);
+    EXPECT_EQ(c.verdict == SignatureVerdict::Accepted, check.Accepted()) << c.what;
+    if (c.result != 0) {
+      EXPECT_EQ(c.result, check.result) << c.what;
+    }
+    if (!check.Accepted()) {
+      EXPECT_NE(S_OK, check.result) << c.what << ": a refusal carries its code";
+      EXPECT_FALSE(check.text.empty()) << c.what << ": and its reason";
+    }
+  }
+}
+
+// Wine builds the signer's chain from the certificates in the signature
+// alone; Windows looks in its stores, where a test CA is not. Either way a
+// signature without its CA cannot show the CA's thumbprint, while the
+// signing certificate itself still can.
+TEST(PackageSignature, ASignatureWithoutItsCaMatchesOnlyTheSigningCertificate) {
+  EXPECT_FALSE(CheckPackageSignature(Package(L"stand_in_leaf_only.exe"), kTestCa).Accepted());
+  const SignatureCheck direct = CheckPackageSignature(Package(L"stand_in_leaf_only.exe"), kTestPublisher);
+  // Windows refuses the unknown root already in WinVerifyTrust; Wine does not.
+  if (direct.verdict != SignatureVerdict::NotVerified) {
+    EXPECT_TRUE(direct.Accepted()) << Utils::ToNarrow(direct.text, CP_UTF8);
+  }
+}
+
+TEST(PackageSignature, ThumbprintOfNoCertificateIsEmpty) { EXPECT_EQ("", CertificateThumbprint(nullptr)); }
+
+// What a downloader learns about a finished file, and what is left of it.
+TEST(DownloadedPackage, ARefusedSignatureCountsAsAMismatchAndTheFileIsGone) {
+  TempDir dir;
+  const PublisherPin pinned{kTestCa}, none{};
+  struct Case {
+    const char* what;
+    const wchar_t* file;
+    bool rightDigest;  // false: a wrong MD5 in the URL
+    bool noDigest;     // the URL carries none
+    PublisherPin pin;
+    bool accepted;
+    bool signatureRefused;
+  } cases[] = {
+      {"signed, right digest", L"stand_in_package.exe", true, false, pinned, true, false},
+      {"signed, no digest in the URL", L"stand_in_package.exe", false, true, pinned, true, false},
+      {"signed, wrong digest", L"stand_in_package.exe", false, false, pinned, false, false},
+      {"unsigned, right digest", L"stand_in_unsigned.exe", true, false, pinned, false, true},
+      {"unsigned, no digest", L"stand_in_unsigned.exe", false, true, pinned, false, true},
+      {"another publisher", L"stand_in_other_publisher.exe", true, false, pinned, false, true},
+      {"altered", L"stand_in_altered.exe", true, false, pinned, false, true},
+      {"unsigned without a pin", L"stand_in_unsigned.exe", true, false, none, true, false},
+  };
+  for (const auto& c : cases) {
+    const std::wstring path = dir.File(L"__Package_parlomind.exe");
+    ASSERT_TRUE(CopyFileW(Package(c.file).c_str(), path.c_str(), FALSE)) << c.what;
+    std::string digest = c.noDigest ? "" : GetFileMd5(Utils::ToNarrow(path, Utils::kActiveCodePage));
+    if (!c.rightDigest && !c.noDigest) digest[0] = digest[0] == '0' ? '1' : '0';
+    const PackageCheck check = CheckDownloadedPackage(digest, path, c.pin);
+    EXPECT_EQ(c.accepted, check.Accepted()) << c.what;
+    EXPECT_EQ(c.signatureRefused, check.signatureRefused) << c.what;
+    if (c.signatureRefused) {
+      EXPECT_NE(S_OK, check.signatureResult) << c.what;
+      EXPECT_FALSE(FileExists(path)) << c.what << ": a refused package is deleted";
+    } else {
+      EXPECT_TRUE(FileExists(path)) << c.what;
+    }
+    DeleteFileW(path.c_str());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "render_fixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace RenderTest {
+
+Canvas::Canvas(int width, int height, DWORD fill) : width_(width), height_(height) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  bitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  dc_.Reset(CreateCompatibleDC(nullptr));
+  pixels_ = static_cast<DWORD*>(bits);
+  if (dc_ && bitmap_) previous_ = SelectObject(dc_.Get(), bitmap_.Get());
+  Fill(fill);
+}
+
+Canvas::~Canvas() {
+  if (previous_) SelectObject(dc_.Get(), previous_);
+}
+
+void Canvas::Fill(DWORD color) {
+  GdiFlush();
+  std::fill(pixels_, pixels_ + width_ * height_, color);
+}
+
+DWORD Canvas::At(int x, int y) const {
+  GdiFlush();
+  return pixels_[y * width_ + x];
+}
+
+void Canvas::Set(int x, int y, DWORD color) {
+  GdiFlush();
+  pixels_[y * width_ + x] = color;
+}
+
+int Canvas::CountDifferences(const Canvas& other, int* largest) const {
+  GdiFlush();
+  int count = 0, worst = 0;
+  for (int i = 0; i < width_ * height_; ++i) {
+    if (pixels_[i] == other.pixels_[i]) continue;
+    ++count;
+    for (int shift = 0; shift < 32; shift += 8) {
+      worst = std::max(worst, std::abs(static_cast<int>((pixels_[i] >> shift) & 0xFF) -
+                                       static_cast<int>((other.pixels_[i] >> shift) & 0xFF)));
+    }
+  }
+  if (largest) *largest = worst;
+  return count;
+}
+
+int Canvas::CountOther(const RECT& rc, DWORD color) const {
+  GdiFlush();
+  int count = 0;
+  for (int y = rc.top; y < rc.bottom; ++y) {
+    for (int x = rc.left; x < rc.right; ++x) count += pixels_[y * width_ + x] != color;
+  }
+  return count;
+}
+
+Utils::UniqueBitmap MakeBitmap(int width, int height, const std::vector<DWORD>& argb) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  Utils::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (bitmap) std::copy(argb.begin(), argb.end(), static_cast<DWORD*>(bits));
+  return bitmap;
+}
+
+std::vector<unsigned char> MakePng(int width, int height, const std::vector<DWORD>& argb) {
+  std::vector<unsigned char> rgba;
+  for (DWORD pixel : argb) {
+    rgba.push_back(static_cast<unsigned char>(pixel >> 16));
+    rgba.push_back(static_cast<unsigned char>(pixel >> 8));
+    rgba.push_back(static_cast<unsigned char>(pixel));
+    rgba.push_back(static_cast<unsigned char>(pixel >> 24));
+  }
+  std::vector<unsigned char> png;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(context);
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+      },
+      &png, width, height, 4, rgba.data(), width * 4);
+  return png;
+}
+
+ScratchFolder::ScratchFolder() {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  path_ = temp;
+  path_ += L"render_test_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+  CreateDirectoryW(path_.c_str(), nullptr);
+}
+
+ScratchFolder::~ScratchFolder() {
+  for (const std::wstring& file : written_) DeleteFileW(file.c_str());
+  RemoveDirectoryW(path_.c_str());
+}
+
+std::wstring ScratchFolder::Write(const std::wstring& name, const std::vector<unsigned char>& bytes) const {
+  const std::wstring path = path_ + name;
+  Utils::UniqueFile file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  if (file && !bytes.empty()) WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  written_.push_back(path);
+  return path;
+}
+
+}  // namespace RenderTest

@@ -1,0 +1,65 @@
+#pragma once
+// Helpers of the render tests: a 32-bit canvas to draw into and read back,
+// PNG bytes made at run time, scratch files and GDI object counts.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/object_counts.h"
+#include "utils/gdi.h"
+
+namespace RenderTest {
+
+// A top-down 32-bit DIB section in a memory device context; pixels read as
+// 0xAARRGGBB.
+class Canvas {
+ public:
+  Canvas(int width, int height, DWORD fill = 0);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  HDC DC() const { return dc_.Get(); }
+  HBITMAP Bitmap() const { return bitmap_.Get(); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void Fill(DWORD color);
+  DWORD At(int x, int y) const;
+  void Set(int x, int y, DWORD color);
+  // How many pixels differ from `other` (same size), and the largest
+  // difference of one channel among them.
+  int CountDifferences(const Canvas& other, int* largest = nullptr) const;
+  // Pixels that are not `color` in the rectangle.
+  int CountOther(const RECT& rc, DWORD color) const;
+
+ private:
+  Utils::UniqueBitmap bitmap_;
+  Utils::UniqueMemoryDC dc_;
+  HGDIOBJ previous_ = nullptr;
+  DWORD* pixels_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+// A top-down 32-bit DIB section holding `argb` (premultiplied as given).
+Utils::UniqueBitmap MakeBitmap(int width, int height, const std::vector<DWORD>& argb);
+
+// A PNG of `width` x `height` RGBA pixels given as 0xAARRGGBB values, row by row.
+std::vector<unsigned char> MakePng(int width, int height, const std::vector<DWORD>& argb);
+
+// A folder of its own below the temporary folder, removed with its files.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  const std::wstring& Path() const { return path_; }  // with a final backslash
+  std::wstring Write(const std::wstring& name, const std::vector<unsigned char>& bytes) const;
+
+ private:
+  std::wstring path_;
+  mutable std::vector<std::wstring> written_;
+};
+
+
+}  // namespace RenderTest
