@@ -1,6 +1,7 @@
 #include "install/child_process.h"
 
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "app/log.h"
@@ -56,13 +57,22 @@ PipePair::PipePair() {
 
 ChildProcess::ChildProcess() : errorSink_(OpenNullSink()) {}
 
+bool ChildProcess::IsPassingRefusal(DWORD code) {
+  switch (code) {
+    case ERROR_SHARING_VIOLATION:  // the file is open without read sharing
+    case ERROR_LOCK_VIOLATION:     // part of the file is locked
+    case ERROR_INTERNAL_ERROR:     // the new process ended before it was set up
+      return true;
+    default:
+      return false;
+  }
+}
+
 void ChildProcess::Launch(const std::wstring& commandLine) {
   if (commandLine.size() >= kCommandLineCapacity) {
     WriteLog(L"command line of %u characters does not fit\r\n", static_cast<unsigned>(commandLine.size()));
     throw Utils::Exception("", ERROR_FILENAME_EXCED_RANGE);
   }
-  std::memset(commandLine_, 0, sizeof(commandLine_));
-  commandLine.copy(commandLine_, commandLine.size());
 
   STARTUPINFOW si = {};
   si.cb = sizeof(si);
@@ -77,10 +87,15 @@ void ChildProcess::Launch(const std::wstring& commandLine) {
   KeepFromChild(inputPipe_.writeEnd.Get());
 
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(nullptr, commandLine_, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+  for (size_t attempt = 0;; ++attempt) {
+    // CreateProcessW may write into the line; every attempt starts from the original.
+    std::memset(commandLine_, 0, sizeof(commandLine_));
+    commandLine.copy(commandLine_, commandLine.size());
+    if (CreateProcessW(nullptr, commandLine_, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) break;
     const DWORD code = GetLastError();
-    WriteLog(L"CreateProcessW FAIL code=%lu\r\n", code);
-    throw Utils::Exception("", code);
+    WriteLog(L"CreateProcessW FAIL code=%lu (attempt %u)\r\n", code, static_cast<unsigned>(attempt + 1));
+    if (!IsPassingRefusal(code) || attempt == std::size(kLaunchRetryDelaysMs)) throw Utils::Exception("", code);
+    Sleep(kLaunchRetryDelaysMs[attempt]);
   }
   process_.Reset(pi.hProcess);
   thread_.Reset(pi.hThread);

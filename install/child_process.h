@@ -48,9 +48,17 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // Starts the program named by the first token of `commandLine`, hidden,
-  // with the pipes as its standard handles. Throws Utils::Exception when the
-  // command line does not fit kCommandLineCapacity or the system refuses.
+  // with the pipes as its standard handles. A refusal that may pass (see
+  // IsPassingRefusal) is tried again after kLaunchRetryDelaysMs. Throws
+  // Utils::Exception, with the last refusal's code, when the command line
+  // does not fit kCommandLineCapacity or the system still refuses.
   void Launch(const std::wstring& commandLine);
+  // Waits before the second, third and fourth attempt of a start.
+  static constexpr DWORD kLaunchRetryDelaysMs[] = {100, 300, 900};
+  // A package written a moment ago can still be held by whoever scans new
+  // files, and a start can fail before the child has run any of its code.
+  // Both refusals may pass and leave nothing behind; any other is final.
+  static bool IsPassingRefusal(DWORD code);
 
   // One blocking read of the child's output, decoded with `codePage`
   // (0 active code page, 65001 UTF-8; an undecodable chunk is empty text).

@@ -2,6 +2,8 @@
 // started, how its output is cut into chunks, and that nothing stays open.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "install/child_process.h"
 #include "tests/install/stand_in.h"
 #include "utils/exception.h"
@@ -133,6 +135,36 @@ TEST(ChildProcess, RefusedLaunchesThrowAndCloseEverything) {
   for (int round = 0; round < 3; ++round)
     for (const auto& line : refused) refuse(line);
   EXPECT_EQ(before, HandleCount());
+}
+
+TEST(ChildProcess, ProgramHeldByAnotherIsStartedOnceReleased) {
+  // A scanner that opens a new package without sharing it holds the start
+  // up for a moment; one that never lets go makes it fail with its refusal.
+  const struct {
+    const char* name;
+    DWORD heldMs;  // INFINITE: held beyond the last attempt
+  } cases[] = {{"released after a moment", 150}, {"never released", INFINITE}};
+  for (const auto& c : cases) {
+    StandIn standIn(L"stand_in_package", "write started\\n\n");
+    Utils::UniqueFile held(
+        CreateFileW(standIn.Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held) << c.name;
+    std::thread releaser;
+    if (c.heldMs != INFINITE) releaser = std::thread([&] {
+        Sleep(c.heldMs);
+        held.Reset();
+      });
+    ChildProcess child;
+    try {
+      child.Launch(TestSupport::Quote(standIn.Path()));
+      EXPECT_NE(INFINITE, c.heldMs) << c.name << ": started while held";
+      EXPECT_EQ(std::vector<std::wstring>{L"started\n"}, ReadAll(child)) << c.name;
+    } catch (const Utils::Exception& e) {
+      EXPECT_EQ(INFINITE, c.heldMs) << c.name << ": refused with " << e.Code();
+      EXPECT_EQ(static_cast<unsigned long>(ERROR_SHARING_VIOLATION), e.Code()) << c.name;
+    }
+    if (releaser.joinable()) releaser.join();
+  }
 }
 
 TEST(ChildProcess, FullRunLeavesNoHandles) {
