@@ -1,5 +1,6 @@
 #include "skinui/container.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "skinui/attribute_values.h"
@@ -216,10 +217,8 @@ void CContainerUI::SetPos(RECT rc, bool needInvalidate) {
     }
     int width = client.GetWidth();
     int height = client.GetHeight();
-    if (width < child->GetMinWidth()) width = child->GetMinWidth();
-    if (width > child->GetMaxWidth()) width = child->GetMaxWidth();
-    if (height < child->GetMinHeight()) height = child->GetMinHeight();
-    if (height > child->GetMaxHeight()) height = child->GetMaxHeight();
+    width = std::clamp(width, child->GetMinWidth(), child->GetMaxWidth());
+    height = std::clamp(height, child->GetMinHeight(), child->GetMaxHeight());
     child->SetPos(CUIRect(client.left, client.top, client.left + width, client.top + height), false);
   }
 }
@@ -242,8 +241,6 @@ void CContainerUI::SetInternVisible(bool visible) {
   CControlUI::SetInternVisible(visible);
   for (int i = 0; i < items_.GetSize(); ++i) GetItemAt(i)->SetInternVisible(IsVisible());
 }
-
-void CContainerUI::SetMouseEnabled(bool enabled) { CControlUI::SetMouseEnabled(enabled); }
 
 CControlUI* CContainerUI::FindControl(FindControlProc proc, void* data, UINT flags) {
   bool hitTest = (flags & kFindHitTest) != 0;

@@ -100,7 +100,6 @@ class CContainerUI : public CControlUI, public IContainerUI {
   void Move(SIZE offset, bool needInvalidate = true) override;
   void SetVisible(bool visible = true) override;
   void SetInternVisible(bool visible = true) override;
-  void SetMouseEnabled(bool enabled = true) override;
   CControlUI* FindControl(FindControlProc proc, void* data, UINT flags) override;
   void HandleEvent(ControlEvent& event) override;
   void SetAttribute(const wchar_t* name, const wchar_t* value) override;

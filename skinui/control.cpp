@@ -1,5 +1,7 @@
 #include "skinui/control.h"
 
+#include <algorithm>
+
 #include "skinui/ui_manager.h"
 
 namespace SkinUI {
@@ -154,10 +156,8 @@ void CControlUI::PlaceCover() {
   int height = cover_->GetFixedHeight();
   if (width == 0) width = rcItem_.GetWidth();
   if (height == 0) height = rcItem_.GetHeight();
-  if (width < cover_->GetMinWidth()) width = cover_->GetMinWidth();
-  if (width > cover_->GetMaxWidth()) width = cover_->GetMaxWidth();
-  if (height < cover_->GetMinHeight()) height = cover_->GetMinHeight();
-  if (height > cover_->GetMaxHeight()) height = cover_->GetMaxHeight();
+  width = std::clamp(width, cover_->GetMinWidth(), cover_->GetMaxWidth());
+  height = std::clamp(height, cover_->GetMinHeight(), cover_->GetMaxHeight());
   cover_->SetPos(CUIRect(rcItem_.left, rcItem_.top, rcItem_.left + width, rcItem_.top + height), false);
 }
 
@@ -221,6 +221,8 @@ void CControlUI::SetMinWidth(int cx) {
   NeedParentUpdate();
 }
 
+// The maxima never answer below the minima: the layouts clamp between the
+// two with std::clamp, which needs its bounds in order.
 int CControlUI::GetMaxWidth() const { return cxyMax_.cx > cxyMin_.cx ? cxyMax_.cx : cxyMin_.cx; }
 
 void CControlUI::SetMaxWidth(int cx) {

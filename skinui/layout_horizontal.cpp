@@ -1,5 +1,7 @@
 // Children side by side, left to right. Children without a width share what
 // the others leave; the last of them takes the rounding remainder.
+#include <algorithm>
+
 #include "skinui/attribute_values.h"
 #include "skinui/layouts.h"
 #include "skinui/renderer.h"
@@ -7,12 +9,6 @@
 namespace SkinUI {
 
 namespace {
-
-int Clamp(int value, int minimum, int maximum) {
-  if (value < minimum) value = minimum;
-  if (value > maximum) value = maximum;
-  return value;
-}
 
 // The space a child is offered along and across the row: `width`, and the
 // available height less its top and bottom paddings, each limited by the
@@ -75,11 +71,11 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
       if (size.cx == 0) {
         ++stretchCount;
       } else {
-        size.cx = Clamp(size.cx, child->GetMinWidth(), child->GetMaxWidth());
+        size.cx = std::clamp<int>(size.cx, child->GetMinWidth(), child->GetMaxWidth());
       }
     }
     fixedTotal += padding.left + padding.right + size.cx;
-    int height = Clamp(size.cy < 0 ? 0 : size.cy, child->GetMinHeight(), child->GetMaxHeight());
+    int height = std::clamp<int>(size.cy < 0 ? 0 : size.cy, child->GetMinHeight(), child->GetMaxHeight());
     if (height + padding.top + padding.bottom > neededHeight) neededHeight = height + padding.top + padding.bottom;
     ++counted;
   }
@@ -109,18 +105,21 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     remainingFixed -= padding.left + padding.right;
     if (placed > 0) remainingFixed -= childPadding_;
 
-    CUISize size = child->EstimateSize(offer);
+    // As in the measure, a child without a fixed width stretches without
+    // being asked for its size.
+    const bool sized = child->GetFixedWidth() != 0;
+    const CUISize size = sized ? child->EstimateSize(offer) : CUISize();
     int width = 0;
-    if (child->GetFixedWidth() == 0 || size.cx == 0) {
+    if (!sized || size.cx == 0) {
       ++stretchSeen;
       width = share;
       if (stretchSeen == stretchCount) {
         width = remainingWidth - padding.right - remainingFixed;
         if (width < 0) width = 0;
       }
-      width = Clamp(width, child->GetMinWidth(), child->GetMaxWidth());
+      width = std::clamp(width, child->GetMinWidth(), child->GetMaxWidth());
     } else {
-      width = Clamp(size.cx, child->GetMinWidth(), child->GetMaxWidth());
+      width = std::clamp<int>(size.cx, child->GetMinWidth(), child->GetMaxWidth());
       remainingFixed -= width;
     }
 

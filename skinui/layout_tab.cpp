@@ -1,20 +1,12 @@
 // One child at a time: the pages of a window. The current child is shown and
 // fills the inset area; every other child is hidden.
+#include <algorithm>
+
 #include "skinui/attribute_values.h"
 #include "skinui/layouts.h"
 #include "skinui/ui_manager.h"
 
 namespace SkinUI {
-
-namespace {
-
-int Clamp(int value, int minimum, int maximum) {
-  if (value < minimum) value = minimum;
-  if (value > maximum) value = maximum;
-  return value;
-}
-
-}  // namespace
 
 const wchar_t* CTabLayoutUI::GetClass() const { return L"TabLayout"; }
 
@@ -117,8 +109,8 @@ void CTabLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     CUISize size = child->EstimateSize(offer);
     if (size.cx == 0) size.cx = offer.cx < 0 ? 0 : offer.cx;
     if (size.cy == 0) size.cy = offer.cy < 0 ? 0 : offer.cy;
-    size.cx = Clamp(size.cx, child->GetMinWidth(), child->GetMaxWidth());
-    size.cy = Clamp(size.cy, child->GetMinHeight(), child->GetMaxHeight());
+    size.cx = std::clamp<int>(size.cx, child->GetMinWidth(), child->GetMaxWidth());
+    size.cy = std::clamp<int>(size.cy, child->GetMinHeight(), child->GetMaxHeight());
     int left = work.left + padding.left;
     int top = work.top + padding.top;
     child->SetPos(CUIRect(left, top, left + size.cx, top + size.cy), false);

@@ -1,5 +1,7 @@
 // Children stacked top to bottom. Children without a height share what the
 // others leave; the last of them takes the rounding remainder.
+#include <algorithm>
+
 #include "skinui/attribute_values.h"
 #include "skinui/layouts.h"
 #include "skinui/renderer.h"
@@ -7,12 +9,6 @@
 namespace SkinUI {
 
 namespace {
-
-int Clamp(int value, int minimum, int maximum) {
-  if (value < minimum) value = minimum;
-  if (value > maximum) value = maximum;
-  return value;
-}
 
 // The space a child is offered across and along the stack: the available
 // width less its side paddings, and `height`, each limited by the child's
@@ -69,10 +65,10 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     if (size.cy == 0) {
       ++stretchCount;
     } else {
-      size.cy = Clamp(size.cy, child->GetMinHeight(), child->GetMaxHeight());
+      size.cy = std::clamp<int>(size.cy, child->GetMinHeight(), child->GetMaxHeight());
     }
     fixedTotal += padding.top + padding.bottom + size.cy;
-    int width = Clamp(size.cx < 0 ? 0 : size.cx, child->GetMinWidth(), child->GetMaxWidth());
+    int width = std::clamp<int>(size.cx < 0 ? 0 : size.cx, child->GetMinWidth(), child->GetMaxWidth());
     if (width + padding.left + padding.right > neededWidth) neededWidth = width + padding.left + padding.right;
     ++counted;
   }
@@ -111,9 +107,9 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
         height = remainingHeight - padding.bottom - remainingFixed;
         if (height < 0) height = 0;
       }
-      height = Clamp(height, child->GetMinHeight(), child->GetMaxHeight());
+      height = std::clamp(height, child->GetMinHeight(), child->GetMaxHeight());
     } else {
-      height = Clamp(size.cy, child->GetMinHeight(), child->GetMaxHeight());
+      height = std::clamp<int>(size.cy, child->GetMinHeight(), child->GetMaxHeight());
       remainingFixed -= height;
     }
 

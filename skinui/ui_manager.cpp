@@ -53,7 +53,6 @@ CUIManager::CUIManager() : surfaces_(std::make_unique<WindowSurfaces>()) {
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
     state.defaultFont = MakeManagedFont(lf.lfFaceName, lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight,
                                         lf.lfWeight >= FW_BOLD, lf.lfUnderline != 0, lf.lfItalic != 0);
-    if (state.defaultFont) state.defaultFont->info.bold = lf.lfWeight >= FW_BOLD;
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
   }
@@ -90,7 +89,7 @@ void CUIManager::Init(HWND window, const wchar_t* name) {
 const wchar_t* CUIManager::GetName() const { return name_.c_str(); }
 
 bool CUIManager::AttachRoot(CControlUI* control) {
-  if (focus_ && !noActivate_ && window_ && ::GetFocus() != window_) ::SetFocus(window_);
+  if (focus_) TakeWindowFocus();
   KillFocusedControl(nullptr);
   focus_ = nullptr;
   keyControl_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "skinui/attribute_values.h"
 #include "skinui/control.h"
 #include "skinui/renderer.h"
 #include "skinui/ui_manager.h"
@@ -15,25 +16,6 @@ namespace SkinUI {
 namespace {
 
 std::wstring FontKey(int id) { return std::to_wstring(id); }
-
-// Reads up to `count` decimal integers, each one starting one character after
-// the previous one ended; missing values are 0. Never reads past the text.
-void ReadInts(const wchar_t* text, long* out, int count) {
-  const wchar_t* p = text ? text : L"";
-  for (int i = 0; i < count; ++i) {
-    wchar_t* end = nullptr;
-    out[i] = std::wcstol(p, &end, 10);
-    p = *end ? end + 1 : end;
-  }
-}
-
-DWORD ReadColor(const wchar_t* text) {
-  if (!text) return 0;
-  if (*text == L'#') ++text;
-  return static_cast<DWORD>(std::wcstoul(text, nullptr, 16));
-}
-
-bool IsTrue(const wchar_t* text) { return text && std::wcscmp(text, L"true") == 0; }
 
 }  // namespace
 
@@ -233,45 +215,42 @@ void CUIManager::SetWindowAttribute(const wchar_t* name, const wchar_t* value) {
   if (!name) return;
   if (!value) value = L"";
   auto is = [name](const wchar_t* known) { return _wcsicmp(name, known) == 0; };
-  long v[4] = {};
   if (is(L"size")) {
-    ReadInts(value, v, 2);
-    SetInitSize(v[0], v[1]);
+    const SIZE size = AttributeSize(value);
+    SetInitSize(size.cx, size.cy);
   } else if (is(L"sizebox")) {
-    ReadInts(value, v, 4);
-    SetSizeBox(RECT{v[0], v[1], v[2], v[3]});
+    SetSizeBox(AttributeRect(value));
   } else if (is(L"caption")) {
-    ReadInts(value, v, 4);
-    SetCaptionRect(RECT{v[0], v[1], v[2], v[3]});
+    SetCaptionRect(AttributeRect(value));
   } else if (is(L"roundcorner")) {
-    ReadInts(value, v, 2);
-    SetRoundCorner(v[0], v[1]);
+    const SIZE corner = AttributeSize(value);
+    SetRoundCorner(corner.cx, corner.cy);
   } else if (is(L"mininfo")) {
-    ReadInts(value, v, 2);
-    SetMinInfo(v[0], v[1]);
+    const SIZE minimum = AttributeSize(value);
+    SetMinInfo(minimum.cx, minimum.cy);
   } else if (is(L"maxinfo")) {
-    ReadInts(value, v, 2);
-    SetMaxInfo(v[0], v[1]);
+    const SIZE maximum = AttributeSize(value);
+    SetMaxInfo(maximum.cx, maximum.cy);
   } else if (is(L"showdirty")) {
-    SetShowUpdateRect(IsTrue(value));
+    SetShowUpdateRect(AttributeIsTrue(value));
   } else if (std::wcscmp(name, L"noactivate") == 0) {
-    SetNoActivate(IsTrue(value));
+    SetNoActivate(AttributeIsTrue(value));
   } else if (is(L"opacity")) {
-    SetOpacity(static_cast<BYTE>(std::wcstol(value, nullptr, 10)));
+    SetOpacity(static_cast<BYTE>(AttributeInt(value)));
   } else if (std::wcscmp(name, L"layeredopacity") == 0) {
-    layeredOpacity_ = static_cast<BYTE>(std::wcstol(value, nullptr, 10));
+    layeredOpacity_ = static_cast<BYTE>(AttributeInt(value));
   } else if (std::wcscmp(name, L"layeredimage") == 0) {
     layeredImage_ = value;
   } else if (is(L"disabledfontcolor")) {
-    SetDefaultDisabledColor(ReadColor(value));
+    SetDefaultDisabledColor(AttributeColor(value, false));
   } else if (is(L"defaultfontcolor")) {
-    SetDefaultFontColor(ReadColor(value));
+    SetDefaultFontColor(AttributeColor(value, false));
   } else if (is(L"linkfontcolor")) {
-    SetDefaultLinkFontColor(ReadColor(value));
+    SetDefaultLinkFontColor(AttributeColor(value, false));
   } else if (is(L"linkhoverfontcolor")) {
-    SetDefaultLinkHoverFontColor(ReadColor(value));
+    SetDefaultLinkHoverFontColor(AttributeColor(value, false));
   } else if (is(L"selectedcolor")) {
-    SetDefaultSelectedBkColor(ReadColor(value));
+    SetDefaultSelectedBkColor(AttributeColor(value, false));
   } else {
     AddWindowCustomAttribute(name, value);
   }

@@ -304,7 +304,6 @@ void CUIManager::ShowTooltip(CControlUI* control) {
                                       nullptr, GetInstance(), nullptr));
     if (!s.tooltip) return;
     ::SendMessageW(s.tooltip.Get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&s.tool));
-    if (tooltipWidth_ >= 0) ::SendMessageW(s.tooltip.Get(), TTM_SETMAXTIPWIDTH, 0, tooltipWidth_);
   }
   ::SendMessageW(s.tooltip.Get(), TTM_SETMAXTIPWIDTH, 0, control->GetToolTipWidth());
   ::SendMessageW(s.tooltip.Get(), TTM_SETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&s.tool));

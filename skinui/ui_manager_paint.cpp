@@ -4,6 +4,7 @@
 #include "skinui/control.h"
 #include "skinui/ui_manager.h"
 #include "skinui/ui_manager_surfaces.h"
+#include "utils/gdi.h"
 
 namespace SkinUI {
 namespace {
@@ -133,10 +134,9 @@ void CUIManager::PaintFocusMark(HDC dc, const RECT& area) {
   // the light pages and on the brand-coloured buttons alike. It may only
   // touch the pixels this paint drew: inverting stale pixels twice would
   // erase it.
-  const int saved = ::SaveDC(dc);
+  Utils::ScopedSaveDC saved(dc);
   ::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   ::DrawFocusRect(dc, &mark);
-  ::RestoreDC(dc, saved);
 }
 
 }  // namespace SkinUI

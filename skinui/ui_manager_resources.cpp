@@ -6,23 +6,21 @@
 namespace SkinUI {
 namespace {
 
-ManagerProcessState& Settings() { return ProcessState(); }
-
 void CloseCachedArchive() {
-  ManagerProcessState& s = Settings();
+  ManagerProcessState& s = ProcessState();
   if (s.archiveCached && s.archive) SkinArchiveClose(s.archive);
 }
 
 }  // namespace
 
-void CUIManager::SetInstance(HINSTANCE instance) { Settings().instance = instance; }
-HINSTANCE CUIManager::GetInstance() { return Settings().instance; }
-HINSTANCE CUIManager::GetResourceModule() { return Settings().instance; }
+void CUIManager::SetInstance(HINSTANCE instance) { ProcessState().instance = instance; }
+HINSTANCE CUIManager::GetInstance() { return ProcessState().instance; }
+HINSTANCE CUIManager::GetResourceModule() { return ProcessState().instance; }
 
 std::wstring CUIManager::GetInstancePath() {
-  if (!Settings().instance) return std::wstring();
+  if (!ProcessState().instance) return std::wstring();
   wchar_t path[MAX_PATH + 1] = {};
-  const DWORD length = GetModuleFileNameW(Settings().instance, path, MAX_PATH);
+  const DWORD length = GetModuleFileNameW(ProcessState().instance, path, MAX_PATH);
   if (length == 0) return std::wstring();
   std::wstring folder(path, length);
   const size_t slash = folder.rfind(L'\\');
@@ -30,14 +28,14 @@ std::wstring CUIManager::GetInstancePath() {
 }
 
 void CUIManager::SetResourcePath(const wchar_t* path) {
-  std::wstring& stored = Settings().resourcePath;
+  std::wstring& stored = ProcessState().resourcePath;
   stored = path ? path : L"";
   if (!stored.empty() && stored.back() != L'\\' && stored.back() != L'/') stored += L'\\';
 }
-const std::wstring& CUIManager::GetResourcePath() { return Settings().resourcePath; }
+const std::wstring& CUIManager::GetResourcePath() { return ProcessState().resourcePath; }
 
 void CUIManager::SetResourceArchiveFromMemory(const void* bytes, size_t size) {
-  ManagerProcessState& s = Settings();
+  ManagerProcessState& s = ProcessState();
   if (s.archiveName == kMemoryArchiveName) return;
   CloseCachedArchive();
   s.archiveName = kMemoryArchiveName;
@@ -46,7 +44,7 @@ void CUIManager::SetResourceArchiveFromMemory(const void* bytes, size_t size) {
 }
 
 void CUIManager::SetResourceArchive(const wchar_t* name, bool cached) {
-  ManagerProcessState& s = Settings();
+  ManagerProcessState& s = ProcessState();
   const std::wstring wanted = name ? name : L"";
   if (wanted == s.archiveName && cached == s.archiveCached) return;
   CloseCachedArchive();
@@ -56,11 +54,11 @@ void CUIManager::SetResourceArchive(const wchar_t* name, bool cached) {
   if (cached && !wanted.empty()) s.archive = SkinArchiveOpenFile(s.resourcePath + wanted);
 }
 
-const std::wstring& CUIManager::GetResourceArchiveName() { return Settings().archiveName; }
-bool CUIManager::IsResourceArchiveCached() { return Settings().archiveCached; }
-SkinArchive* CUIManager::GetResourceArchive() { return Settings().archive.get(); }
+const std::wstring& CUIManager::GetResourceArchiveName() { return ProcessState().archiveName; }
+bool CUIManager::IsResourceArchiveCached() { return ProcessState().archiveCached; }
+SkinArchive* CUIManager::GetResourceArchive() { return ProcessState().archive.get(); }
 
-void CUIManager::SetResourceArchive7z(bool is7z) { Settings().archive7z = is7z; }
-bool CUIManager::IsResourceArchive7z() { return Settings().archive7z; }
+void CUIManager::SetResourceArchive7z(bool is7z) { ProcessState().archive7z = is7z; }
+bool CUIManager::IsResourceArchive7z() { return ProcessState().archive7z; }
 
 }  // namespace SkinUI

@@ -25,19 +25,18 @@ CUIPtrArray& CUIPtrArray::operator=(const CUIPtrArray& other) {
 
 void* CUIPtrArray::GetAt(int index) const { return index >= 0 && index < count_ ? items_[index] : nullptr; }
 
-bool CUIPtrArray::Grow() {
-  if (count_ < capacity_) return true;
+void CUIPtrArray::Grow() {
+  if (count_ < capacity_) return;
   int capacity = capacity_ == 0 ? 11 : capacity_ * 2;
   std::unique_ptr<void*[]> items(new void*[static_cast<size_t>(capacity)]);
   if (count_ > 0) std::memcpy(items.get(), items_, static_cast<size_t>(count_) * sizeof(void*));
   delete[] items_;
   items_ = items.release();
   capacity_ = capacity;
-  return true;
 }
 
 bool CUIPtrArray::Add(void* p) {
-  if (!Grow()) return false;
+  Grow();
   items_[count_++] = p;
   return true;
 }
@@ -45,7 +44,7 @@ bool CUIPtrArray::Add(void* p) {
 bool CUIPtrArray::InsertAt(int index, void* p) {
   if (index == count_) return Add(p);
   if (index < 0 || index > count_) return false;
-  if (!Grow()) return false;
+  Grow();
   std::memmove(items_ + index + 1, items_ + index, static_cast<size_t>(count_ - index) * sizeof(void*));
   items_[index] = p;
   ++count_;

@@ -26,7 +26,7 @@ class CUIPtrArray {
   void Empty();                    // frees the storage too
 
  private:
-  bool Grow();
+  void Grow();  // makes room for one more
 
   void** items_ = nullptr;
   int count_ = 0;

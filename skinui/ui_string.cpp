@@ -79,16 +79,6 @@ void CUIString::Empty() {
 
 wchar_t CUIString::GetAt(int index) const { return index >= 0 && index < length_ ? data_[index] : 0; }
 
-void CUIString::Reserve(int length) {
-  if (length <= capacity_) return;
-  int capacity = capacity_ * 2 > length ? capacity_ * 2 : length;
-  std::unique_ptr<wchar_t[]> buffer(new wchar_t[static_cast<size_t>(capacity) + 1]);
-  Copy(buffer.get(), data_, length_ + 1);
-  if (!IsInline()) delete[] data_;
-  data_ = buffer.release();
-  capacity_ = capacity;
-}
-
 void CUIString::Assign(const wchar_t* text, int length) {
   int count = Length(text, length);
   if (count <= kInlineChars) {

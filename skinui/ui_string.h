@@ -59,9 +59,6 @@ class CUIString {
 
  private:
   bool IsInline() const { return data_ == inline_; }
-  // Makes room for `length` characters plus the terminator, keeping the
-  // current text; length_ is not changed.
-  void Reserve(int length);
 
   wchar_t* data_ = inline_;
   int length_ = 0;

@@ -1,8 +1,7 @@
 #pragma once
-// A map from wide-string keys to values, with chained hash buckets. Used for
-// control names, custom attributes and the manager's resource tables, all
-// small; a found entry moves to the front of its bucket so that repeated
-// look-ups of the same key stay short.
+// A map from wide-string keys to values, with chained hash buckets. Holds a
+// control's custom attributes, which are few; a found entry moves to the
+// front of its bucket so that repeated look-ups of the same key stay short.
 #include <memory>
 #include <utility>
 #include <vector>
