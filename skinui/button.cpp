@@ -7,11 +7,6 @@
 #include "skinui/ui_manager.h"
 
 namespace SkinUI {
-namespace {
-
-bool Is(const wchar_t* name, const wchar_t* known) { return wcscmp(name, known) == 0; }
-
-}  // namespace
 
 CButtonUI::CButtonUI() { textStyle_ = DT_CENTER | DT_VCENTER | DT_SINGLELINE; }
 
@@ -155,20 +150,13 @@ void CButtonUI::HandleEvent(ControlEvent& event) {
   CLabelUI::HandleEvent(event);
 }
 
-void CButtonUI::SetStateImage(ImageDrawInfo& info, const wchar_t* description) {
-  if (info.drawString == description && info.image) return;
-  info.Reset();
-  info.drawString = description;
-  Invalidate();
-}
-
-void CButtonUI::SetNormalImage(const wchar_t* description) { SetStateImage(normalImage_, description); }
-void CButtonUI::SetHotImage(const wchar_t* description) { SetStateImage(hotImage_, description); }
-void CButtonUI::SetHotForeImage(const wchar_t* description) { SetStateImage(hotForeImage_, description); }
-void CButtonUI::SetPushedImage(const wchar_t* description) { SetStateImage(pushedImage_, description); }
-void CButtonUI::SetFocusedImage(const wchar_t* description) { SetStateImage(focusedImage_, description); }
-void CButtonUI::SetDisabledImage(const wchar_t* description) { SetStateImage(disabledImage_, description); }
-void CButtonUI::SetForeImage(const wchar_t* description) { SetStateImage(foreImage_, description); }
+void CButtonUI::SetNormalImage(const wchar_t* description) { SetImageDescription(normalImage_, description); }
+void CButtonUI::SetHotImage(const wchar_t* description) { SetImageDescription(hotImage_, description); }
+void CButtonUI::SetHotForeImage(const wchar_t* description) { SetImageDescription(hotForeImage_, description); }
+void CButtonUI::SetPushedImage(const wchar_t* description) { SetImageDescription(pushedImage_, description); }
+void CButtonUI::SetFocusedImage(const wchar_t* description) { SetImageDescription(focusedImage_, description); }
+void CButtonUI::SetDisabledImage(const wchar_t* description) { SetImageDescription(disabledImage_, description); }
+void CButtonUI::SetForeImage(const wchar_t* description) { SetImageDescription(foreImage_, description); }
 
 void CButtonUI::SetFiveStatusImage(const wchar_t* description) {
   ImageDrawInfo* frames[5] = {&normalImage_, &pushedImage_, &hotImage_, &focusedImage_, &disabledImage_};
@@ -190,35 +178,35 @@ void CButtonUI::SetFiveStatusImage(const wchar_t* description) {
 void CButtonUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
   if (!name) return;
   if (!value) value = L"";
-  if (Is(name, L"normalimage")) {
+  if (AttributeIs(name, L"normalimage")) {
     SetNormalImage(value);
-  } else if (Is(name, L"hotimage")) {
+  } else if (AttributeIs(name, L"hotimage")) {
     SetHotImage(value);
-  } else if (Is(name, L"pushedimage")) {
+  } else if (AttributeIs(name, L"pushedimage")) {
     SetPushedImage(value);
-  } else if (Is(name, L"focusedimage")) {
+  } else if (AttributeIs(name, L"focusedimage")) {
     SetFocusedImage(value);
-  } else if (Is(name, L"disabledimage")) {
+  } else if (AttributeIs(name, L"disabledimage")) {
     SetDisabledImage(value);
-  } else if (Is(name, L"foreimage")) {
+  } else if (AttributeIs(name, L"foreimage")) {
     SetForeImage(value);
-  } else if (Is(name, L"hotforeimage")) {
+  } else if (AttributeIs(name, L"hotforeimage")) {
     SetHotForeImage(value);
-  } else if (Is(name, L"fivestatusimage")) {
+  } else if (AttributeIs(name, L"fivestatusimage")) {
     SetFiveStatusImage(value);
-  } else if (Is(name, L"fadedelta")) {
+  } else if (AttributeIs(name, L"fadedelta")) {
     SetFadeDelta(static_cast<BYTE>(AttributeInt(value)));
-  } else if (Is(name, L"hotbkcolor")) {
+  } else if (AttributeIs(name, L"hotbkcolor")) {
     SetHotBkColor(AttributeColor(value, false));
-  } else if (Is(name, L"pushedbkcolor")) {
+  } else if (AttributeIs(name, L"pushedbkcolor")) {
     SetPushedBkColor(AttributeColor(value, false));
-  } else if (Is(name, L"disabledbkcolor")) {
+  } else if (AttributeIs(name, L"disabledbkcolor")) {
     SetDisabledBkColor(AttributeColor(value, false));
-  } else if (Is(name, L"hottextcolor")) {
+  } else if (AttributeIs(name, L"hottextcolor")) {
     SetHotTextColor(AttributeColor(value, false));
-  } else if (Is(name, L"pushedtextcolor")) {
+  } else if (AttributeIs(name, L"pushedtextcolor")) {
     SetPushedTextColor(AttributeColor(value, false));
-  } else if (Is(name, L"focusedtextcolor")) {
+  } else if (AttributeIs(name, L"focusedtextcolor")) {
     SetFocusedTextColor(AttributeColor(value, false));
   } else {
     CLabelUI::SetAttribute(name, value);

@@ -79,8 +79,6 @@ class CButtonUI : public CLabelUI {
   BYTE GetFadeAlpha() const { return fadeAlpha_; }
 
  protected:
-  // Stores a new description; the image is loaded at the next paint.
-  void SetStateImage(ImageDrawInfo& info, const wchar_t* description);
   // Draws into the item rectangle with `fade`; false when it cannot be had.
   bool DrawWithFade(HDC dc, ImageDrawInfo& info, BYTE fade);
   void FillStateColor(HDC dc, DWORD color);

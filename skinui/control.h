@@ -250,6 +250,10 @@ class CControlUI {
   // hidden or nothing is left.
   bool ClipByAncestors(CUIRect& rc) const;
   void PlaceCover();
+  // Stores a new image description and repaints; the image itself is loaded
+  // at the next paint. The same text with its image already loaded changes
+  // nothing, so a skin that sets it again keeps what was loaded.
+  void SetImageDescription(ImageDrawInfo& info, const wchar_t* description);
 
   CUIManager* manager_ = nullptr;
   CControlUI* parent_ = nullptr;

@@ -6,78 +6,72 @@
 
 namespace SkinUI {
 
-namespace {
-
-bool Is(const wchar_t* name, const wchar_t* known) { return wcscmp(name, known) == 0; }
-
-}  // namespace
-
 void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
   if (!name) return;
   if (!value) value = L"";
-  if (Is(name, L"pos")) {
+  if (AttributeIs(name, L"pos")) {
     RECT rc = AttributeRect(value);
     SetFixedXY(SIZE{rc.left, rc.top});
     SetFixedWidth(rc.right - rc.left);
     SetFixedHeight(rc.bottom - rc.top);
-  } else if (Is(name, L"padding")) {
+  } else if (AttributeIs(name, L"padding")) {
     SetPadding(AttributeRect(value));
-  } else if (Is(name, L"bkcolor") || Is(name, L"bkcolor1")) {
+  } else if (AttributeIs(name, L"bkcolor") || AttributeIs(name, L"bkcolor1")) {
     SetBkColor(AttributeColor(value, true));
-  } else if (Is(name, L"bkcolor2")) {
+  } else if (AttributeIs(name, L"bkcolor2")) {
     SetBkColor2(AttributeColor(value, true));
-  } else if (Is(name, L"bkcolor3")) {
+  } else if (AttributeIs(name, L"bkcolor3")) {
     SetBkColor3(AttributeColor(value, true));
-  } else if (Is(name, L"bordercolor")) {
+  } else if (AttributeIs(name, L"bordercolor")) {
     SetBorderColor(AttributeColor(value, false));
-  } else if (Is(name, L"focusbordercolor")) {
+  } else if (AttributeIs(name, L"focusbordercolor")) {
     SetFocusBorderColor(AttributeColor(value, false));
-  } else if (Is(name, L"colorhsl")) {
+  } else if (AttributeIs(name, L"colorhsl")) {
     SetColorHsl(AttributeIsTrue(value));
-  } else if (Is(name, L"bordersize")) {
+  } else if (AttributeIs(name, L"bordersize")) {
     // A comma makes it a list of the four sides.
     if (wcschr(value, L',')) {
       SetBorderSize(AttributeRect(value));
     } else {
       SetBorderSize(AttributeInt(value));
     }
-  } else if (Is(name, L"borderstyle")) {
+  } else if (AttributeIs(name, L"borderstyle")) {
     SetBorderStyle(AttributeInt(value));
-  } else if (Is(name, L"borderround")) {
+  } else if (AttributeIs(name, L"borderround")) {
     SetBorderRound(AttributeSize(value));
-  } else if (Is(name, L"bkimage")) {
+  } else if (AttributeIs(name, L"bkimage")) {
     SetBkImage(value);
-  } else if (Is(name, L"width")) {
+  } else if (AttributeIs(name, L"width")) {
     SetFixedWidth(AttributeInt(value));
-  } else if (Is(name, L"height")) {
+  } else if (AttributeIs(name, L"height")) {
     SetFixedHeight(AttributeInt(value));
-  } else if (Is(name, L"minwidth")) {
+  } else if (AttributeIs(name, L"minwidth")) {
     SetMinWidth(AttributeInt(value));
-  } else if (Is(name, L"minheight")) {
+  } else if (AttributeIs(name, L"minheight")) {
     SetMinHeight(AttributeInt(value));
-  } else if (Is(name, L"maxwidth")) {
+  } else if (AttributeIs(name, L"maxwidth")) {
     SetMaxWidth(AttributeInt(value));
-  } else if (Is(name, L"maxheight")) {
+  } else if (AttributeIs(name, L"maxheight")) {
     SetMaxHeight(AttributeInt(value));
-  } else if (Is(name, L"name")) {
+  } else if (AttributeIs(name, L"name")) {
     SetName(value);
-  } else if (Is(name, L"text")) {
+  } else if (AttributeIs(name, L"text")) {
     SetText(value);
-  } else if (Is(name, L"tooltip")) {
+  } else if (AttributeIs(name, L"tooltip")) {
     SetToolTip(value);
-  } else if (Is(name, L"userdata")) {
+  } else if (AttributeIs(name, L"userdata")) {
     SetUserData(value);
-  } else if (Is(name, L"tag")) {
+  } else if (AttributeIs(name, L"tag")) {
     SetTag(static_cast<UINT_PTR>(static_cast<LONG_PTR>(AttributeInt(value))));
-  } else if (Is(name, L"enabled")) {
+  } else if (AttributeIs(name, L"enabled")) {
     SetEnabled(AttributeIsTrue(value));
-  } else if (Is(name, L"mouse")) {
+  } else if (AttributeIs(name, L"mouse")) {
     SetMouseEnabled(AttributeIsTrue(value));
-  } else if (Is(name, L"keyboard")) {
+  } else if (AttributeIs(name, L"keyboard")) {
     SetKeyboardEnabled(AttributeIsTrue(value));
-  } else if (Is(name, L"visible")) {
+  } else if (AttributeIs(name, L"visible")) {
     SetVisible(AttributeIsTrue(value));
-  } else if (Is(name, L"float")) {
+  } else if (AttributeIs(name, L"float")) {
     // Four numbers are the float percents; anything else is the flag.
     if (wcschr(value, L',')) {
       double v[4] = {};
@@ -87,11 +81,11 @@ void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     } else {
       SetFloat(AttributeIsTrue(value));
     }
-  } else if (Is(name, L"shortcut")) {
+  } else if (AttributeIs(name, L"shortcut")) {
     SetShortcut(value[0]);
-  } else if (Is(name, L"menu")) {
+  } else if (AttributeIs(name, L"menu")) {
     SetContextMenuUsed(AttributeIsTrue(value));
-  } else if (Is(name, L"virtualwnd")) {
+  } else if (AttributeIs(name, L"virtualwnd")) {
     SetVirtualWnd(value);
   } else {
     AddCustomAttribute(name, value);

@@ -79,6 +79,13 @@ void CControlUI::SetBorderRound(SIZE round) {
   Invalidate();
 }
 
+void CControlUI::SetImageDescription(ImageDrawInfo& info, const wchar_t* description) {
+  if (info.drawString == description && info.image) return;
+  info.Reset();
+  info.drawString = description;
+  Invalidate();
+}
+
 void CControlUI::SetBkImage(const wchar_t* description) {
   if (bkImage_.drawString == description && bkImage_.image) return;
   bkImage_.Reset();

@@ -117,7 +117,7 @@ void CEditUI::SetInternVisible(bool visible) {
 
 void CEditUI::SetEnabled(bool enabled) {
   CLabelUI::SetEnabled(enabled);
-  if (!IsEnabled()) state_ = 0;
+  if (!IsEnabled()) hot_ = false;
 }
 
 void CEditUI::HandleEvent(ControlEvent& event) {
@@ -157,8 +157,8 @@ void CEditUI::HandleEvent(ControlEvent& event) {
     case kEventContextMenu:
       return;
     case kEventMouseEnter:
-      if (rcItem_.Contains(event.mouse) && enabled && (state_ & kStateHot) == 0) {
-        state_ |= kStateHot;
+      if (rcItem_.Contains(event.mouse) && enabled && !hot_) {
+        hot_ = true;
         Invalidate();
       }
       break;
@@ -185,8 +185,8 @@ void CEditUI::HandleEvent(ControlEvent& event) {
         if (manager_) manager_->AddMouseLeaveNeeded(this);
         return;
       }
-      if (enabled && (state_ & kStateHot) != 0) {
-        state_ &= ~kStateHot;
+      if (enabled && hot_) {
+        hot_ = false;
         Invalidate();
       }
       if (manager_) manager_->RemoveMouseLeaveNeeded(this);
@@ -242,43 +242,36 @@ void CEditUI::SetTipValueColor(DWORD color) {
   Invalidate();
 }
 
-void CEditUI::SetImage(ImageDrawInfo& image, const wchar_t* description) {
-  if (image.drawString == (description ? description : L"") && image.image) return;
-  image.Reset();
-  image.drawString.Assign(description);
-  Invalidate();
-}
-
-void CEditUI::SetNormalImage(const wchar_t* description) { SetImage(normalImage_, description); }
-void CEditUI::SetHotImage(const wchar_t* description) { SetImage(hotImage_, description); }
-void CEditUI::SetFocusedImage(const wchar_t* description) { SetImage(focusedImage_, description); }
-void CEditUI::SetDisabledImage(const wchar_t* description) { SetImage(disabledImage_, description); }
+void CEditUI::SetNormalImage(const wchar_t* description) { SetImageDescription(normalImage_, description); }
+void CEditUI::SetHotImage(const wchar_t* description) { SetImageDescription(hotImage_, description); }
+void CEditUI::SetFocusedImage(const wchar_t* description) { SetImageDescription(focusedImage_, description); }
+void CEditUI::SetDisabledImage(const wchar_t* description) { SetImageDescription(disabledImage_, description); }
 
 void CEditUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
   if (!name) return;
-  if (std::wcscmp(name, L"readonly") == 0) {
+  if (AttributeIs(name, L"readonly")) {
     SetReadOnly(AttributeIsTrue(value));
-  } else if (std::wcscmp(name, L"numberonly") == 0) {
+  } else if (AttributeIs(name, L"numberonly")) {
     SetNumberOnly(AttributeIsTrue(value));
-  } else if (std::wcscmp(name, L"password") == 0) {
+  } else if (AttributeIs(name, L"password")) {
     SetPasswordMode(AttributeIsTrue(value));
-  } else if (std::wcscmp(name, L"autoselall") == 0) {
+  } else if (AttributeIs(name, L"autoselall")) {
     SetAutoSelAll(AttributeIsTrue(value));
-  } else if (std::wcscmp(name, L"maxchar") == 0) {
+  } else if (AttributeIs(name, L"maxchar")) {
     SetMaxChar(AttributeInt(value));
-  } else if (std::wcscmp(name, L"normalimage") == 0) {
+  } else if (AttributeIs(name, L"normalimage")) {
     SetNormalImage(value);
-  } else if (std::wcscmp(name, L"hotimage") == 0) {
+  } else if (AttributeIs(name, L"hotimage")) {
     SetHotImage(value);
-  } else if (std::wcscmp(name, L"focusedimage") == 0) {
+  } else if (AttributeIs(name, L"focusedimage")) {
     SetFocusedImage(value);
-  } else if (std::wcscmp(name, L"disabledimage") == 0) {
+  } else if (AttributeIs(name, L"disabledimage")) {
     SetDisabledImage(value);
-  } else if (std::wcscmp(name, L"nativebkcolor") == 0) {
+  } else if (AttributeIs(name, L"nativebkcolor")) {
     SetNativeBkColor(AttributeColor(value, true));
-  } else if (std::wcscmp(name, L"tipvalue") == 0) {
+  } else if (AttributeIs(name, L"tipvalue")) {
     SetTipValue(value);
-  } else if (std::wcscmp(name, L"tipvaluecolor") == 0) {
+  } else if (AttributeIs(name, L"tipvaluecolor")) {
     SetTipValueColor(AttributeColor(value, true));
   } else {
     CLabelUI::SetAttribute(name, value);
@@ -293,22 +286,12 @@ CUISize CEditUI::EstimateSize(SIZE) {
 }
 
 void CEditUI::PaintStatusImage(HDC dc) {
-  if (IsFocused()) {
-    state_ |= kStateFocused;
-  } else {
-    state_ &= ~kStateFocused;
-  }
-  if (!IsEnabled()) {
-    state_ |= kStateDisabled;
-  } else {
-    state_ &= ~kStateDisabled;
-  }
   ImageDrawInfo* special = nullptr;
-  if (state_ & kStateDisabled) {
+  if (!IsEnabled()) {
     special = &disabledImage_;
-  } else if (state_ & kStateFocused) {
+  } else if (IsFocused()) {
     special = &focusedImage_;
-  } else if (state_ & kStateHot) {
+  } else if (hot_) {
     special = &hotImage_;
   }
   if (special && !special->drawString.IsEmpty() && DrawImage(dc, *special)) return;

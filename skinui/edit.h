@@ -81,17 +81,11 @@ class CEditUI : public CLabelUI {
  private:
   friend class CEditWnd;
 
-  // The state bits this control uses (shared with buttons).
-  static constexpr UINT kStateFocused = 0x01;
-  static constexpr UINT kStateDisabled = 0x04;
-  static constexpr UINT kStateHot = 0x08;
-
   void StartEditing();
   // Called by the native control once its window is gone; deletes it.
   void NativeWindowGone();
   void PlaceNativeWindow();
   void EndEditingIfHidden();
-  void SetImage(ImageDrawInfo& image, const wchar_t* description);
 
   std::unique_ptr<CEditWnd> native_;
   int maxChar_ = 255;
@@ -99,7 +93,9 @@ class CEditUI : public CLabelUI {
   bool password_ = false;
   bool autoSelAll_ = false;
   wchar_t passwordChar_ = L'*';
-  UINT state_ = 0;
+  // The mouse is over the control. Focus and enabled come from the control
+  // itself whenever they are needed.
+  bool hot_ = false;
   DWORD nativeBkColor_ = 0xFFFFFFFF;
   DWORD extraStyle_ = 0;
   ImageDrawInfo normalImage_;

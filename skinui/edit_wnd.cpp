@@ -3,6 +3,7 @@
 #include <string>
 
 #include "skinui/edit.h"
+#include "skinui/render_types.h"
 #include "skinui/renderer.h"
 #include "skinui/ui_manager.h"
 
@@ -13,10 +14,6 @@ namespace {
 constexpr UINT kReflectedCommand = WM_COMMAND + CUIManager::kMsgReflectOffset;
 constexpr UINT kReflectedColorEdit = WM_CTLCOLOREDIT + CUIManager::kMsgReflectOffset;
 constexpr UINT kReflectedColorStatic = WM_CTLCOLORSTATIC + CUIManager::kMsgReflectOffset;
-
-COLORREF ToColorRef(DWORD argb) {
-  return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "skinui/attribute_values.h"
 #include "skinui/renderer.h"
 
 namespace SkinUI {
@@ -27,50 +28,30 @@ void Apply(const CUIString& key, const CUIString& value, ImageAttribute& out) {
     out.resourceType = CRenderer::kColorType;
     out.typed = true;
   } else if (key == L"dest") {
-    out.dest = ParseFourIntegers(value);
+    out.dest = AttributeRect(value);
   } else if (key == L"source") {
-    out.source = ParseFourIntegers(value);
+    out.source = AttributeRect(value);
   } else if (key == L"corner" || key == L"scale9") {
-    out.corners = ParseFourIntegers(value);
+    out.corners = AttributeRect(value);
   } else if (key == L"mask") {
-    out.mask = ParseHexColor(value);
+    out.mask = AttributeColor(value, false);
   } else if (key == L"fade") {
     // Out of range values are held at the nearest end rather than wrapped
     // round a byte (300 would otherwise draw at 44).
     const long fade = wcstol(value, nullptr, 10);
     out.fade = static_cast<BYTE>(fade < 0 ? 0 : fade > 255 ? 255 : fade);
   } else if (key == L"hole") {
-    out.hole = value == L"true";
+    out.hole = AttributeIsTrue(value);
   } else if (key == L"xtiled") {
-    out.tiledX = value == L"true";
+    out.tiledX = AttributeIsTrue(value);
   } else if (key == L"ytiled") {
-    out.tiledY = value == L"true";
+    out.tiledY = AttributeIsTrue(value);
   } else if (key == L"hsl") {
-    out.useHsl = value == L"true";
+    out.useHsl = AttributeIsTrue(value);
   }
 }
 
 }  // namespace
-
-CUIRect ParseFourIntegers(const wchar_t* text) {
-  LONG values[4] = {};
-  const wchar_t* p = text ? text : L"";
-  for (int i = 0; i < 4; ++i) {
-    wchar_t* end = nullptr;
-    values[i] = wcstol(p, &end, 10);
-    // The next number starts one character after this one; at the end of
-    // the text there is nothing more to read.
-    if (*end == L'\0') break;
-    p = end + 1;
-  }
-  return CUIRect(values[0], values[1], values[2], values[3]);
-}
-
-DWORD ParseHexColor(const wchar_t* text) {
-  const wchar_t* p = text ? text : L"";
-  if (*p == L'#') ++p;
-  return static_cast<DWORD>(wcstoul(p, nullptr, 16));
-}
 
 ImageAttribute ParseImageAttribute(const wchar_t* text) {
   ImageAttribute out;

@@ -28,10 +28,4 @@ struct ImageAttribute {
 // Never reads past the terminator of `text`; null reads as empty.
 ImageAttribute ParseImageAttribute(const wchar_t* text);
 
-// "l,t,r,b" with any one separator character between the numbers; numbers
-// that are missing read as 0.
-CUIRect ParseFourIntegers(const wchar_t* text);
-// Hexadecimal with an optional '#' (or "0x"); malformed text reads as 0.
-DWORD ParseHexColor(const wchar_t* text);
-
 }  // namespace SkinUI

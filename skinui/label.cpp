@@ -11,8 +11,6 @@
 namespace SkinUI {
 namespace {
 
-bool Is(const wchar_t* name, const wchar_t* known) { return wcscmp(name, known) == 0; }
-
 // The measures are taken in a tall strip: wide enough for any skin text,
 // small enough to stay inside GDI's 16-bit-safe coordinates.
 constexpr int kMeasureExtent = 9999;
@@ -100,62 +98,62 @@ void CLabelUI::SetTextEffect(const TextEffectSettings& settings) {
 void CLabelUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
   if (!name) return;
   if (!value) value = L"";
-  if (Is(name, L"align")) {
+  if (AttributeIs(name, L"align")) {
     if (wcsstr(value, L"left")) textStyle_ &= ~static_cast<UINT>(DT_CENTER | DT_RIGHT);
     if (wcsstr(value, L"center")) textStyle_ = (textStyle_ & ~static_cast<UINT>(DT_RIGHT)) | DT_CENTER;
     if (wcsstr(value, L"right")) textStyle_ = (textStyle_ & ~static_cast<UINT>(DT_CENTER)) | DT_RIGHT;
-  } else if (Is(name, L"valign")) {
+  } else if (AttributeIs(name, L"valign")) {
     if (wcsstr(value, L"top")) textStyle_ &= ~static_cast<UINT>(DT_VCENTER | DT_BOTTOM);
     if (wcsstr(value, L"vcenter")) textStyle_ = (textStyle_ & ~static_cast<UINT>(DT_BOTTOM)) | DT_VCENTER;
     if (wcsstr(value, L"bottom")) textStyle_ = (textStyle_ & ~static_cast<UINT>(DT_VCENTER)) | DT_BOTTOM;
-  } else if (Is(name, L"endellipsis")) {
+  } else if (AttributeIs(name, L"endellipsis")) {
     if (AttributeIsTrue(value)) {
       textStyle_ |= DT_END_ELLIPSIS;
     } else {
       textStyle_ &= ~static_cast<UINT>(DT_END_ELLIPSIS);
     }
-  } else if (Is(name, L"font")) {
+  } else if (AttributeIs(name, L"font")) {
     SetFont(AttributeInt(value));
-  } else if (Is(name, L"textcolor")) {
+  } else if (AttributeIs(name, L"textcolor")) {
     SetTextColor(AttributeColor(value, false));
-  } else if (Is(name, L"disabledtextcolor")) {
+  } else if (AttributeIs(name, L"disabledtextcolor")) {
     SetDisabledTextColor(AttributeColor(value, false));
-  } else if (Is(name, L"textpadding")) {
+  } else if (AttributeIs(name, L"textpadding")) {
     SetTextPadding(AttributeRect(value));
-  } else if (Is(name, L"multiline")) {
+  } else if (AttributeIs(name, L"multiline")) {
     if (AttributeIsTrue(value)) {
       textStyle_ = (textStyle_ & ~static_cast<UINT>(DT_SINGLELINE)) | DT_WORDBREAK;
     } else {
       textStyle_ |= DT_SINGLELINE;
     }
     needEstimate_ = true;
-  } else if (Is(name, L"showhtml")) {
+  } else if (AttributeIs(name, L"showhtml")) {
     SetShowHtml(AttributeIsTrue(value));
-  } else if (Is(name, L"enabledeffect")) {
+  } else if (AttributeIs(name, L"enabledeffect")) {
     effect_.enabled = AttributeIsTrue(value);
     Invalidate();
-  } else if (Is(name, L"enabledluminous")) {
+  } else if (AttributeIs(name, L"enabledluminous")) {
     effect_.luminous = AttributeIsTrue(value);
     Invalidate();
-  } else if (Is(name, L"enabledstroke")) {
+  } else if (AttributeIs(name, L"enabledstroke")) {
     effect_.stroke = AttributeIsTrue(value);
     Invalidate();
-  } else if (Is(name, L"enabledshadow")) {
+  } else if (AttributeIs(name, L"enabledshadow")) {
     effect_.shadow = AttributeIsTrue(value);
     Invalidate();
-  } else if (Is(name, L"luminousfuzzy")) {
+  } else if (AttributeIs(name, L"luminousfuzzy")) {
     const double fuzzy = wcstod(value, nullptr);
     // NaN fails this test too.
     if (!(fuzzy >= 0.0001)) return;
     effect_.luminousFuzzy = static_cast<float>(fuzzy);
     Invalidate();
-  } else if (Is(name, L"gradientlength")) {
+  } else if (AttributeIs(name, L"gradientlength")) {
     effect_.gradientLength = AttributeInt(value);
     Invalidate();
-  } else if (Is(name, L"gradientangle")) {
+  } else if (AttributeIs(name, L"gradientangle")) {
     effect_.gradientAngle = AttributeInt(value);
     Invalidate();
-  } else if (Is(name, L"shadowoffset")) {
+  } else if (AttributeIs(name, L"shadowoffset")) {
     int v[2] = {};
     AttributeIntList(value, v, 2);
     if (v[1] < -180 || v[1] > 180) return;
@@ -163,16 +161,16 @@ void CLabelUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     effect_.shadowOffsetX = static_cast<float>(v[0] * std::cos(radians));
     effect_.shadowOffsetY = static_cast<float>(v[0] * std::sin(radians));
     Invalidate();
-  } else if (Is(name, L"textcolor1")) {
+  } else if (AttributeIs(name, L"textcolor1")) {
     effect_.gradientEndColor = AttributeColor(value, false);
     Invalidate();
-  } else if (Is(name, L"textshadowcolora")) {
+  } else if (AttributeIs(name, L"textshadowcolora")) {
     effect_.shadowColorA = AttributeColor(value, false);
     Invalidate();
-  } else if (Is(name, L"textshadowcolorb")) {
+  } else if (AttributeIs(name, L"textshadowcolorb")) {
     effect_.shadowColorB = AttributeColor(value, false);
     Invalidate();
-  } else if (Is(name, L"strokecolor")) {
+  } else if (AttributeIs(name, L"strokecolor")) {
     effect_.strokeColor = AttributeColor(value, false);
     Invalidate();
   } else {

@@ -11,8 +11,6 @@
 namespace SkinUI {
 namespace {
 
-bool Is(const wchar_t* name, const wchar_t* known) { return wcscmp(name, known) == 0; }
-
 // Puts the pushed flag back when the scope ends: an option never shows its
 // pushed look, but the flag still drives the click.
 class WithoutPushed {
@@ -112,26 +110,26 @@ void COptionUI::SetEnabled(bool enabled) {
   if (!IsEnabled()) state_ = selected_ ? static_cast<UINT>(kStateSelected) : 0u;
 }
 
-void COptionUI::SetSelectedImage(const wchar_t* description) { SetStateImage(selectedImage_, description); }
-void COptionUI::SetSelectedHotImage(const wchar_t* description) { SetStateImage(selectedHotImage_, description); }
-void COptionUI::SetOptionForeImage(const wchar_t* description) { SetStateImage(optionForeImage_, description); }
+void COptionUI::SetSelectedImage(const wchar_t* description) { SetImageDescription(selectedImage_, description); }
+void COptionUI::SetSelectedHotImage(const wchar_t* description) { SetImageDescription(selectedHotImage_, description); }
+void COptionUI::SetOptionForeImage(const wchar_t* description) { SetImageDescription(optionForeImage_, description); }
 
 void COptionUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
   if (!name) return;
   if (!value) value = L"";
-  if (Is(name, L"group")) {
+  if (AttributeIs(name, L"group")) {
     SetGroup(value);
-  } else if (Is(name, L"selected")) {
+  } else if (AttributeIs(name, L"selected")) {
     Select(AttributeIsTrue(value));
-  } else if (Is(name, L"selectedimage")) {
+  } else if (AttributeIs(name, L"selectedimage")) {
     SetSelectedImage(value);
-  } else if (Is(name, L"selectedhotimage")) {
+  } else if (AttributeIs(name, L"selectedhotimage")) {
     SetSelectedHotImage(value);
-  } else if (Is(name, L"foreimage")) {
+  } else if (AttributeIs(name, L"foreimage")) {
     SetOptionForeImage(value);
-  } else if (Is(name, L"selectedbkcolor")) {
+  } else if (AttributeIs(name, L"selectedbkcolor")) {
     SetSelectedBkColor(AttributeColor(value, false));
-  } else if (Is(name, L"selectedtextcolor")) {
+  } else if (AttributeIs(name, L"selectedtextcolor")) {
     SetSelectedTextColor(AttributeColor(value, false));
   } else {
     CButtonUI::SetAttribute(name, value);

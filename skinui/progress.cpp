@@ -7,11 +7,6 @@
 #include "skinui/ui_manager.h"
 
 namespace SkinUI {
-namespace {
-
-bool Is(const wchar_t* name, const wchar_t* known) { return wcscmp(name, known) == 0; }
-
-}  // namespace
 
 CProgressUI::CProgressUI() {
   textStyle_ = DT_CENTER | DT_SINGLELINE;
@@ -52,25 +47,20 @@ void CProgressUI::SetValue(int value) {
   if (changed && manager_) manager_->NotifyControlChange(this, ControlChange::kValue);
 }
 
-void CProgressUI::SetForeImage(const wchar_t* description) {
-  if (progressImage_.drawString == description && progressImage_.image) return;
-  progressImage_.Reset();
-  progressImage_.drawString = description;
-  Invalidate();
-}
+void CProgressUI::SetForeImage(const wchar_t* description) { SetImageDescription(progressImage_, description); }
 
 void CProgressUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
   if (!name) return;
   if (!value) value = L"";
-  if (Is(name, L"foreimage")) {
+  if (AttributeIs(name, L"foreimage")) {
     SetForeImage(value);
-  } else if (Is(name, L"hor")) {
+  } else if (AttributeIs(name, L"hor")) {
     SetHorizontal(AttributeIsTrue(value));
-  } else if (Is(name, L"min")) {
+  } else if (AttributeIs(name, L"min")) {
     SetMinValue(AttributeInt(value));
-  } else if (Is(name, L"max")) {
+  } else if (AttributeIs(name, L"max")) {
     SetMaxValue(AttributeInt(value));
-  } else if (Is(name, L"value")) {
+  } else if (AttributeIs(name, L"value")) {
     SetValue(AttributeInt(value));
   } else {
     CLabelUI::SetAttribute(name, value);

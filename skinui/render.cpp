@@ -4,13 +4,12 @@
 
 #include "skinui/render_blend.h"
 #include "skinui/render_surface.h"
+#include "skinui/render_types.h"
 #include "skinui/renderer.h"
 #include "utils/gdi.h"
 
 namespace SkinUI {
 namespace {
-
-COLORREF ToColorRef(DWORD color) { return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF); }
 
 // Pens of frames draw inside the rectangle. PS_INSIDEFRAME is a style of its
 // own, not a flag: added to a dashed or dotted style it would make another

@@ -232,37 +232,18 @@ void DrawBitmapWith(const BlendApi& api, HDC dc, HBITMAP bitmap, const RECT& rc,
       const RECT srcMid = {src.left + l, src.top + t, src.right - r, src.bottom - b};
       DrawMiddle(painter, mid, srcMid, paint, tiledX, tiledY);
     }
-    if (l > 0 && t > 0) {
-      painter.DrawIfPainted({rc.left, rc.top, rc.left + l, rc.top + t}, {src.left, src.top, src.left + l, src.top + t},
-                            paint);
-    }
-    if (t > 0) {
-      painter.DrawIfPainted({rc.left + l, rc.top, rc.right - r, rc.top + t},
-                            {src.left + l, src.top, src.right - r, src.top + t}, paint);
-    }
-    if (r > 0 && t > 0) {
-      painter.DrawIfPainted({rc.right - r, rc.top, rc.right, rc.top + t},
-                            {src.right - r, src.top, src.right, src.top + t}, paint);
-    }
-    if (l > 0) {
-      painter.DrawIfPainted({rc.left, rc.top + t, rc.left + l, rc.bottom - b},
-                            {src.left, src.top + t, src.left + l, src.bottom - b}, paint);
-    }
-    if (r > 0) {
-      painter.DrawIfPainted({rc.right - r, rc.top + t, rc.right, rc.bottom - b},
-                            {src.right - r, src.top + t, src.right, src.bottom - b}, paint);
-    }
-    if (l > 0 && b > 0) {
-      painter.DrawIfPainted({rc.left, rc.bottom - b, rc.left + l, rc.bottom},
-                            {src.left, src.bottom - b, src.left + l, src.bottom}, paint);
-    }
-    if (b > 0) {
-      painter.DrawIfPainted({rc.left + l, rc.bottom - b, rc.right - r, rc.bottom},
-                            {src.left + l, src.bottom - b, src.right - r, src.bottom}, paint);
-    }
-    if (r > 0 && b > 0) {
-      painter.DrawIfPainted({rc.right - r, rc.bottom - b, rc.right, rc.bottom},
-                            {src.right - r, src.bottom - b, src.right, src.bottom}, paint);
+    // The eight pieces round the middle, row by row. A piece whose margin is
+    // 0 (or less) has no width or height, and DrawIfPainted passes it over.
+    const LONG dstX[4] = {rc.left, rc.left + l, rc.right - r, rc.right};
+    const LONG dstY[4] = {rc.top, rc.top + t, rc.bottom - b, rc.bottom};
+    const LONG srcX[4] = {src.left, src.left + l, src.right - r, src.right};
+    const LONG srcY[4] = {src.top, src.top + t, src.bottom - b, src.bottom};
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 3; ++col) {
+        if (row == 1 && col == 1) continue;  // the middle, drawn above
+        painter.DrawIfPainted({dstX[col], dstY[row], dstX[col + 1], dstY[row + 1]},
+                              {srcX[col], srcY[row], srcX[col + 1], srcY[row + 1]}, paint);
+      }
     }
   }
   if (oldMode) SetStretchBltMode(dc, oldMode);

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "skinui/attribute_values.h"
 #include "skinui/image_attribute.h"
 #include "skinui/image_decode.h"
 #include "skinui/render_surface.h"
@@ -14,7 +15,6 @@
 #include "skinui/skin_file.h"
 #include "skinui/ui_manager.h"
 #include "utils/gdi.h"
-#include "utils/handle.h"
 
 namespace SkinUI {
 namespace {
@@ -31,31 +31,12 @@ bool IsColorType(const wchar_t* type) {
 bool HasType(const wchar_t* type) { return type && (IS_INTRESOURCE(type) || *type != L'\0'); }
 
 bool ReadResource(const wchar_t* name, const wchar_t* type, Bytes& bytes) {
-  HMODULE module = CUIManager::GetResourceModule();
-  HRSRC resource = FindResourceW(module, name, type);
-  if (!resource) return false;
-  const DWORD size = SizeofResource(module, resource);
-  HGLOBAL loaded = size ? LoadResource(module, resource) : nullptr;
-  const void* data = loaded ? LockResource(loaded) : nullptr;
+  DWORD size = 0;
+  const void* data = LockModuleResource(CUIManager::GetResourceModule(), name, type, &size);
   if (!data) return false;
   const auto* first = static_cast<const unsigned char*>(data);
   bytes.assign(first, first + size);
   return true;
-}
-
-bool ReadPath(const wchar_t* path, Bytes& bytes) {
-  Utils::UniqueFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart <= 0 ||
-      static_cast<uint64_t>(size.QuadPart) > kMaxImageFileBytes) {
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(size.QuadPart));
-  DWORD read = 0;
-  return ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
-         read == bytes.size();
 }
 
 // The bytes of a named image: a resource of the given type, or a skin file;
@@ -65,7 +46,7 @@ bool ReadImageBytes(const wchar_t* name, const wchar_t* type, Bytes& bytes) {
     if (HasType(type) && ReadResource(name, type, bytes)) return true;
     if (IS_INTRESOURCE(name)) return false;
     if (!HasType(type) && ReadSkinFile(name, kMaxImageFileBytes, bytes) == SkinFileStatus::Ok) return true;
-    return ReadPath(name, bytes);
+    return ReadPlainFile(name, kMaxImageFileBytes, bytes) == SkinFileStatus::Ok;
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -82,7 +63,7 @@ ImageEntry* CRenderer::LoadImageEntry(const wchar_t* name, const wchar_t* type, 
   int width = 1, height = 1;
   if (IsColorType(type)) {
     if (IS_INTRESOURCE(name)) return nullptr;
-    const DWORD color = ParseHexColor(name);
+    const DWORD color = AttributeColor(name, false);
     colorPixel[0] = static_cast<unsigned char>(color >> 16);
     colorPixel[1] = static_cast<unsigned char>(color >> 8);
     colorPixel[2] = static_cast<unsigned char>(color);

@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "skinui/attribute_values.h"
 #include "skinui/image_attribute.h"
+#include "skinui/render_types.h"
 #include "skinui/renderer.h"
 #include "skinui/ui_manager.h"
 #include "utils/gdi.h"
 
 namespace SkinUI {
 namespace {
-
-COLORREF ToColorRef(DWORD color) { return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF); }
 
 enum class VAlign { kBottom, kCenter, kTop };
 
@@ -188,7 +188,7 @@ class MarkupReader {
         style_.font = Variant(style_.font, true, false, false);
         break;
       case L'c':
-        style_.color = ParseHexColor(argument.c_str());
+        style_.color = AttributeColor(argument.c_str(), false);
         break;
       case L'f':
         style_.font = DescribedFont(argument);
@@ -555,8 +555,8 @@ void CRenderer::DrawMarkupText(HDC dc, CUIManager* manager, RECT& rc, const wcha
     else if (style & DT_RIGHT) left += maxWidth - line.width;
     for (const Placed& item : line.items) {
       const Piece& piece = *item.piece;
-      const RECT area = {left + item.x, top + line.top + VerticalOffset(item, line), left + item.x + item.width,
-                         top + line.top + VerticalOffset(item, line) + item.height};
+      const int itemTop = top + line.top + VerticalOffset(item, line);
+      const RECT area = {left + item.x, itemTop, left + item.x + item.width, itemTop + item.height};
       if (piece.kind == Piece::kImage) {
         const RECT none = {};
         DrawBitmap(dc, piece.image->bitmap, area, rc, piece.source, none, piece.image->hasAlpha);

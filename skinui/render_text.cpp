@@ -1,14 +1,10 @@
 // Plain text and its measure, in the paint manager's fonts.
+#include "skinui/render_types.h"
 #include "skinui/renderer.h"
 #include "skinui/ui_manager.h"
 #include "utils/gdi.h"
 
 namespace SkinUI {
-namespace {
-
-COLORREF ToColorRef(DWORD color) { return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF); }
-
-}  // namespace
 
 void CRenderer::DrawPlainText(HDC dc, CUIManager* manager, const RECT& rc, const wchar_t* text, DWORD color,
                               int font, UINT style) {

@@ -1,13 +1,19 @@
 #pragma once
 // The records the render engine shares with the rest of the toolkit: a decoded
 // image, one image attribute with its parsed and cached form, a clip in force
-// on a device context, and a font with its metrics.
+// on a device context, a font with its metrics, and how a skin colour becomes
+// a GDI one.
 #include <windows.h>
 
 #include "skinui/ui_geometry.h"
 #include "skinui/ui_string.h"
 
 namespace SkinUI {
+
+// The GDI colour of a skin colour: skin colours are 0xAARRGGBB, GDI's are
+// 0x00BBGGRR. The alpha byte is dropped; drawing that honours it does so
+// separately.
+inline COLORREF ToColorRef(DWORD color) { return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF); }
 
 // One decoded image: a top-down 32-bit DIB section whose pixels are blue,
 // green, red, alpha with the colour premultiplied by alpha, so that drawing is

@@ -10,6 +10,7 @@
 #include "skinui/layouts.h"
 #include "skinui/option.h"
 #include "skinui/progress.h"
+#include "skinui/skin_file.h"
 #include "skinui/ui_manager.h"
 
 namespace SkinUI {
@@ -92,11 +93,8 @@ CControlUI* CSkinBuilder::Create(const wchar_t* skin, const wchar_t* type, IDial
       markup_.Load(nullptr);
       return nullptr;
     }
-    HMODULE module = CUIManager::GetResourceModule();
-    HRSRC resource = ::FindResourceW(module, skin, type);
-    const DWORD size = resource ? ::SizeofResource(module, resource) : 0;
-    HGLOBAL loaded = size ? ::LoadResource(module, resource) : nullptr;
-    const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
+    DWORD size = 0;
+    const void* bytes = LockModuleResource(CUIManager::GetResourceModule(), skin, type, &size);
     if (!bytes) {
       markup_.Load(nullptr);
       return nullptr;
@@ -219,7 +217,7 @@ CControlUI* CSkinBuilder::Parse(const CXmlElement& level, CControlUI* parent, CU
 
     if (parent) {
       const wchar_t* cover = FindAttribute(node, L"cover");
-      if (cover && wcscmp(cover, L"true") == 0) {
+      if (AttributeIsTrue(cover)) {
         parent->SetCover(control);
       } else {
         if (!containerLooked) {

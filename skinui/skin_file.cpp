@@ -11,7 +11,6 @@
 #include "utils/handle.h"
 
 namespace SkinUI {
-namespace {
 
 SkinFileStatus ReadPlainFile(const std::wstring& path, uint64_t maxBytes, std::vector<unsigned char>& bytes) {
   Utils::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -32,6 +31,8 @@ SkinFileStatus ReadPlainFile(const std::wstring& path, uint64_t maxBytes, std::v
   }
   return SkinFileStatus::Ok;
 }
+
+namespace {
 
 SkinFileStatus ReadArchiveEntry(const SkinArchive* archive, const wchar_t* name, uint64_t maxBytes,
                                 std::vector<unsigned char>& bytes) {
@@ -72,6 +73,18 @@ SkinFileStatus ReadSkinFile(const wchar_t* name, uint64_t maxBytes, std::vector<
     bytes.shrink_to_fit();
   }
   return status;
+}
+
+const void* LockModuleResource(HMODULE module, const wchar_t* name, const wchar_t* type, DWORD* size) {
+  *size = 0;
+  HRSRC resource = FindResourceW(module, name, type);
+  if (!resource) return nullptr;
+  const DWORD count = SizeofResource(module, resource);
+  // An empty resource is never worth reading, so it is not even loaded.
+  HGLOBAL loaded = count ? LoadResource(module, resource) : nullptr;
+  const void* data = loaded ? LockResource(loaded) : nullptr;
+  if (data) *size = count;
+  return data;
 }
 
 }  // namespace SkinUI
