@@ -131,10 +131,7 @@ class CAccessibleElement final : public IAccessible {
     if (!end) return E_POINTER;
     VariantInit(end);
     if (!IsSelf(start)) return E_INVALIDARG;
-    // Its siblings are the window's to tell; an element has no children.
-    if (direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD) {
-      return window_->ControlOf(childId_) ? S_FALSE : CO_E_OBJNOTCONNECTED;
-    }
+    // Its siblings are the window's to tell, and so is that it has no children.
     return window_->Navigate(childId_, direction, end);
   }
   HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override {

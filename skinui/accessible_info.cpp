@@ -25,12 +25,12 @@ bool IsLink(CControlUI* control) {
 
 void Collect(CControlUI* control, std::vector<CControlUI*>* out) {
   if (!control || !control->IsVisible()) return;
-  if (IsAccessibleContainer(control)) {
-    auto* container = static_cast<CContainerUI*>(control->GetInterface(L"Container"));
+  if (auto* container = static_cast<CContainerUI*>(control->GetInterface(L"Container"))) {
     for (int i = 0; i < container->GetCount(); ++i) Collect(container->GetItemAt(i), out);
     return;
   }
-  if (IsAccessibleElement(control)) out->push_back(control);
+  // Visible and no container: what IsAccessibleElement asks beyond that.
+  if (AccessibleRole(control) != 0) out->push_back(control);
 }
 
 }  // namespace

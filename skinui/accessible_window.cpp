@@ -385,16 +385,18 @@ HRESULT CAccessibleWindow::Navigate(long childId, LONG direction, VARIANT* end) 
   CControlUI* control = nullptr;
   const HRESULT hr = Resolve(childId, &control);
   if (FAILED(hr)) return hr;
+  // The window element only leads down into its children, and an element,
+  // having none, only along to its siblings: any other direction ends here
+  // without walking the tree.
+  const bool down = direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD;
+  const bool along = direction == NAVDIR_NEXT || direction == NAVDIR_PREVIOUS;
+  if (control ? !along : !down) return S_FALSE;
   const std::vector<long> ids = ChildIds();
   if (!control) {
-    // From the window element: only down into its children.
     if (ids.empty()) return S_FALSE;
-    if (direction == NAVDIR_FIRSTCHILD) SetChildId(end, ids.front());
-    else if (direction == NAVDIR_LASTCHILD) SetChildId(end, ids.back());
-    else return S_FALSE;
+    SetChildId(end, direction == NAVDIR_FIRSTCHILD ? ids.front() : ids.back());
     return S_OK;
   }
-  if (direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD) return S_FALSE;
   size_t at = 0;
   while (at < ids.size() && ids[at] != childId) ++at;
   // A hidden element is no longer among its siblings.

@@ -45,7 +45,6 @@ class CAccessibleWindow final : public IAccessible, public IEnumVARIANT, public 
   // The window is going: every element and the window element itself answer
   // CO_E_OBJNOTCONNECTED from now on.
   void Disconnect();
-  bool IsConnected() const { return manager_ != nullptr; }
 
   // The child id of a control, given on first use; 0 for none.
   long ChildIdOf(CControlUI* control);

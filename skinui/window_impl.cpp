@@ -202,10 +202,10 @@ LRESULT WindowImplBase::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   } else if (msg == CAccessibleWindow::kMsgDefaultAction) {
     if (accessible_) accessible_->RunDefaultAction(static_cast<long>(wParam));
     return 0;
-  } else if (msg == WM_SETFOCUS && accessible_) {
+  } else if (msg == WM_SETFOCUS) {
     // The control that had the focus has it again with its window: a prompt's
     // default button, focused before the prompt showed, is announced now.
-    if (CControlUI* focused = manager_.GetFocus()) accessible_->OnControlChange(focused, ControlChange::kFocus);
+    manager_.NotifyControlChange(manager_.GetFocus(), ControlChange::kFocus);
   }
   bool handled = false;
   LRESULT result = OnOtherMessage(msg, wParam, lParam, handled);
@@ -345,7 +345,6 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&) {
     const std::wstring folder = CUIManager::GetInstancePath() + SkinFolder().GetData();
     CUIManager::SetResourcePath(folder.c_str());
   }
-  CUIManager::SetResourcePath(CUIManager::GetResourcePath().c_str());
   if (LoadSkin()) OnSkinReady();
   return 0;
 }

@@ -121,11 +121,6 @@ class WindowImplBase : public CWindowWnd,
   // The message map of WindowImplBase, for the maps of derived classes.
   static const NotifyMap kWindowImplMap;
 
- private:
-  static const MapEntry kWindowImplEntries[2];
-
- public:
-
  protected:
   UINT ClassStyle() const override;
   LRESULT ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -191,6 +186,8 @@ class WindowImplBase : public CWindowWnd,
   // (the archive resource is missing) and the window stays empty.
   bool LoadSkin();
   [[noreturn]] static void FailSkinLoad();
+
+  static const MapEntry kWindowImplEntries[2];
 };
 
 }  // namespace SkinUI

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "skinui/render_surface.h"
 #include "skinui/renderer.h"
 #include "skinui/window_shadow_owners.h"
 #include "utils/gdi.h"
@@ -14,11 +15,9 @@ namespace {
 constexpr const wchar_t* kShadowClass = L"SkinShadowWnd";
 constexpr int kLimit = 20;  // the largest size, sharpness and shift either way
 
-using UpdateLayeredWindowFn = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
-
-// Set once by Initialize; without the function every shadow stays off.
+// Set once by Initialize; until then every shadow stays off.
 struct ShadowProcess {
-  UpdateLayeredWindowFn updateLayeredWindow = nullptr;
+  bool initialized = false;
   HINSTANCE instance = nullptr;
 };
 
@@ -56,12 +55,7 @@ CWindowShadow::~CWindowShadow() {
 
 bool CWindowShadow::Initialize(HINSTANCE instance) {
   ShadowProcess& process = Process();
-  if (process.updateLayeredWindow) return false;
-  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  if (!user32) return false;
-  const auto updateLayeredWindow = reinterpret_cast<UpdateLayeredWindowFn>(
-      reinterpret_cast<void*>(::GetProcAddress(user32, "UpdateLayeredWindow")));
-  if (!updateLayeredWindow) return false;
+  if (process.initialized) return false;
   if (!instance) instance = ::GetModuleHandleW(nullptr);
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof(wc);
@@ -73,7 +67,7 @@ bool CWindowShadow::Initialize(HINSTANCE instance) {
   wc.lpszClassName = kShadowClass;
   if (!::RegisterClassExW(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
   process.instance = instance;
-  process.updateLayeredWindow = updateLayeredWindow;
+  process.initialized = true;
   return true;
 }
 
@@ -86,7 +80,7 @@ LRESULT CALLBACK CWindowShadow::ShadowProc(HWND hwnd, UINT msg, WPARAM wParam, L
 
 void CWindowShadow::CreateFor(HWND owner) {
   const ShadowProcess& process = Process();
-  if (!process.updateLayeredWindow || !owner || !::IsWindow(owner)) return;
+  if (!process.initialized || !owner || !::IsWindow(owner)) return;
   if (owner_) return;  // already following a window
   // An owner whose earlier shadow object went while our procedure stayed in
   // its chain needs no second replacement: the new object takes the entry.
@@ -179,8 +173,7 @@ void CWindowShadow::Changed() {
 HWND CWindowShadow::ShadowWindow() const { return shadowWnd_; }
 
 void CWindowShadow::Update(HWND owner) {
-  const UpdateLayeredWindowFn updateLayeredWindow = Process().updateLayeredWindow;
-  if (!updateLayeredWindow || !shadowWnd_ || !::IsWindow(shadowWnd_)) return;
+  if (!Process().initialized || !shadowWnd_ || !::IsWindow(shadowWnd_)) return;
   OwnerShape shape;
   const bool known = ShapeOf(owner, &shape);
   if (known && shownShape_ && shownShape_->SameShape(shape)) {
@@ -195,18 +188,12 @@ void CWindowShadow::Update(HWND owner) {
 
   Utils::UniqueWindowDC screen(nullptr);
   if (!screen) return;
-  Utils::UniqueMemoryDC memory(::CreateCompatibleDC(screen.Get()));
-  BYTE* bits = nullptr;
-  Utils::UniqueBitmap bitmap(CRenderer::CreateArgbBitmap(screen.Get(), picture.width, picture.height, &bits));
-  if (!memory || !bitmap || !bits) return;
-  // The bitmap is bottom-up: the picture's top row is its last line.
-  const size_t rowBytes = static_cast<size_t>(picture.width) * sizeof(uint32_t);
-  for (int row = 0; row < picture.height; ++row) {
-    std::memcpy(bits + static_cast<size_t>(picture.height - 1 - row) * rowBytes,
-                picture.pixels.data() + static_cast<size_t>(row) * picture.width, rowBytes);
-  }
-  Utils::ScopedSelect select(memory.Get(), bitmap.Get());
-  if (!select.Selected()) return;
+  // Both are premultiplied and top-down, rows packed at the picture's width:
+  // the picture goes in as it is.
+  Render::DibSurface surface(screen.Get(), picture.width, picture.height);
+  if (!surface.Valid()) return;
+  std::memcpy(surface.Pixels(), picture.pixels.data(),
+              static_cast<size_t>(picture.width) * picture.height * sizeof(uint32_t));
 
   ::SetWindowPos(shadowWnd_, nullptr, picture.origin.x, picture.origin.y, picture.width, picture.height,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
@@ -214,8 +201,8 @@ void CWindowShadow::Update(HWND owner) {
   SIZE size = {picture.width, picture.height};
   POINT source = {0, 0};
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  if (updateLayeredWindow(shadowWnd_, screen.Get(), &destination, &size, memory.Get(), &source, 0, &blend,
-                          ULW_ALPHA) &&
+  if (::UpdateLayeredWindow(shadowWnd_, screen.Get(), &destination, &size, surface.DC(), &source, 0, &blend,
+                            ULW_ALPHA) &&
       known) {
     shownShape_ = std::move(shape);
   }

@@ -31,9 +31,9 @@ class CWindowShadow {
   CWindowShadow(const CWindowShadow&) = delete;
   CWindowShadow& operator=(const CWindowShadow&) = delete;
 
-  // Once per process: finds UpdateLayeredWindow and registers the shadow's
-  // window class. False when already done or layered windows are missing;
-  // shadows then stay off.
+  // Once per process: registers the shadow's window class. False when already
+  // done or the class cannot be registered; shadows stay off until a call
+  // succeeds.
   static bool Initialize(HINSTANCE instance);
 
   // Creates the shadow window and starts following `owner`. Does nothing
