@@ -24,13 +24,9 @@ namespace {
 // Text of valid UTF-8 only: a broken sequence would come out as replacement
 // characters in the window.
 bool StrictUtf8ToWide(const std::string& text, std::wstring* out) {
-  out->clear();
-  if (text.empty()) return true;
-  const int length = static_cast<int>(text.size());
-  const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
-  if (n <= 0) return false;
-  out->resize(static_cast<size_t>(n));
-  return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, &(*out)[0], n) == n;
+  *out = Utils::ToWide(text.data(), text.size(), Utils::kUtf8CodePage, MB_ERR_INVALID_CHARS);
+  // Only the empty text converts to nothing.
+  return text.empty() || !out->empty();
 }
 
 struct LanguageText {
@@ -134,7 +130,9 @@ void InitLanguageList(SkinUI::CUIManager& manager) {
   SkinUI::CComboUI* combo = LanguageCombo(manager);
   if (!combo) return;
   const int index = g_settings.language == -1 ? DefaultLanguageIndex() : g_settings.language;
-  combo->SelectItem(index, false, true);
+  // Without "itemselect": the window would apply the language on it, and it
+  // is applied right below in any case.
+  combo->SelectItem(index, false, false);
   ApplyLanguage(manager, index);
   // A language outside the list (a "-language" number it lacks) settles on
   // another index; the list shows the one in use.

@@ -91,11 +91,6 @@ SkinUI::CControlUI* CMainWnd::CreateCustomControl(const wchar_t* className) {
 
 void CMainWnd::OnSkinReady() {
   CSkinFrame::OnSkinReady();
-  LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
-  style = (style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_MAXIMIZEBOX)) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
-  const LONG_PTR exStyle = ::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
-  ::SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, exStyle & ~static_cast<LONG_PTR>(WS_EX_TOPMOST));
   SetIcon(kIconResource);
   mailbox_->Open(hwnd_);
 
@@ -103,8 +98,9 @@ void CMainWnd::OnSkinReady() {
   if (languageCombo_) InitLanguageList(manager_);
   FitProductNameLabels();
 
-  orchestrator_ = seams_.chain ? seams_.chain(MailboxCallback(mailbox_))
-                               : MakeOrchestratorChain(MailboxCallback(mailbox_), seams_.downloaderFactory);
+  StageCallback reports = MailboxCallback(mailbox_);
+  orchestrator_ = seams_.chain ? seams_.chain(std::move(reports))
+                               : MakeOrchestratorChain(std::move(reports), seams_.downloaderFactory);
 
   location_.LoadInstallRecord();
   previousInstallPresent_ = FileExists(location_.registeredInstallPath);
@@ -205,9 +201,7 @@ LRESULT CMainWnd::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMainWnd::OnOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
   handled = false;
-  if (msg == WM_TIMER) {
-    OnTimerMessage(wParam, lParam);
-  } else if (msg == StageMessage) {
+  if (msg == StageMessage) {
     const std::unique_ptr<StageReport> report = mailbox_->Take(lParam);
     OnStageMessage(report.get());
   } else if (msg == NetworkCheckMessage) {
@@ -225,8 +219,6 @@ void CMainWnd::AfterDestroy(HWND hwnd) {
   ForgetControls();
   CSkinFrame::AfterDestroy(hwnd);
 }
-
-void CMainWnd::OnTimerMessage(WPARAM, LPARAM) {}
 
 void CMainWnd::OnNotify(SkinUI::NotifyMsg& msg) {
   const SkinUI::CControlUI* root = manager_.GetRoot();
@@ -483,8 +475,6 @@ void CMainWnd::OnInstallNotify(bool go) {
 void CMainWnd::PromptProductRunning() { Prompt(L"MessageBox1Wnd.xml", kTextProductRunning, kCaptionNotice); }
 
 // ---- Stage reports --------------------------------------------------------------
-
-StageCallback CMainWnd::StageReporter() const { return MailboxCallback(mailbox_); }
 
 void CMainWnd::OnStageMessage(const StageReport* report) {
   if (!report) return;

@@ -79,10 +79,6 @@ class CMainWnd : public SkinUI::CSkinFrame {
   // the orchestrator the job and asks for the install to start ("install").
   bool StartInstall(const std::wstring& folder, bool desktopShortcut, bool quickLaunchShortcut);
 
-  // The callback the orchestrator reports through: from any thread, each
-  // report is posted to this window as StageMessage.
-  StageCallback StageReporter() const;
-
   // For tests and the end-to-end driver.
   int CurrentPage() const;
   const InstallLocation& Location() const { return location_; }
@@ -100,8 +96,6 @@ class CMainWnd : public SkinUI::CSkinFrame {
   LRESULT OnOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
   void AfterDestroy(HWND hwnd) override;
 
-  // WM_TIMER, before the UI manager sees it; does nothing.
-  virtual void OnTimerMessage(WPARAM wParam, LPARAM lParam);
   // One stage report; null is ignored.
   virtual void OnStageMessage(const StageReport* report);
 

@@ -21,17 +21,8 @@ const CMessageBoxWnd::NotifyMap* CMessageBoxWnd::MessageMap() const { return &kM
 
 void CMessageBoxWnd::OnNotify(SkinUI::NotifyMsg& msg) { RouteNotify(msg); }
 
-LRESULT CMessageBoxWnd::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  return CSkinFrame::ProcessMessage(msg, wParam, lParam);
-}
-
 void CMessageBoxWnd::OnSkinReady() {
   CSkinFrame::OnSkinReady();
-  LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE);
-  style = (style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_MAXIMIZEBOX)) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-  ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style);
-  const LONG_PTR exStyle = ::GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
-  ::SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, exStyle & ~static_cast<LONG_PTR>(WS_EX_TOPMOST));
   okBtn_ = manager_.FindControl(L"okBtn");
   cancelBtn_ = manager_.FindControl(L"cancelBtn");
   textLbl_ = manager_.FindControl(L"textLbl");

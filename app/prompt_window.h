@@ -26,7 +26,6 @@ class CMessageBoxWnd : public SkinUI::CSkinFrame {
   void OnNotify(SkinUI::NotifyMsg& msg) override;
 
  protected:
-  LRESULT ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void OnSkinReady() override;
   void OnButtonClick(SkinUI::NotifyMsg& msg) override;
 

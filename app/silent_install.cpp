@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/install_location.h"
 #include "app/log.h"
+#include "app/main_window_checks.h"
 #include "app/settings.h"
 #include "install/download_installer.h"
 #include "utils/disk.h"
@@ -19,8 +20,6 @@
 #include "utils/text.h"
 
 namespace {
-constexpr double kRequiredFreeGiB = 1.0;
-
 struct Report {
   int32_t code = 0;
   double value = 0;
@@ -57,12 +56,13 @@ bool ProductOrUninstallerRunning() {
   return Utils::FindRunningProcess(kOldUninstallerCopyName) != 0 || Utils::FindRunningProcess(L"parlomind.exe") != 0;
 }
 
-double FreeGiB(const std::wstring& folder) {
-  // The drive letter and colon; empty for a path without a drive.
+uint64_t FreeBytes(const std::wstring& folder) {
+  // The drive and its colon; empty for a path without one. Any first
+  // character is taken here, not only DriveOfFolder's letters.
   const std::wstring drive = folder.size() >= 2 && folder[1] == L':' ? folder.substr(0, 2) : std::wstring();
   Utils::HardDiskManager disk;  // a failed query leaves 0 free
   disk.CheckFreeSpace(drive);
-  return static_cast<double>(disk.freeBytesAvailable) / (1024.0 * 1024.0 * 1024.0);
+  return disk.freeBytesAvailable;
 }
 
 uint32_t CheckNetworkOnce() {
@@ -89,8 +89,9 @@ int RunSilentInstall(const CommandLineOptions& options, const SilentInstallSeams
     WriteLog(L"silent install refused: cannot create %s\r\n", folder.c_str());
     return kSilentPrecheckRefused;
   }
-  const double freeGiB = FreeGiB(folder);
-  if (freeGiB < kRequiredFreeGiB) {
+  const uint64_t freeBytes = FreeBytes(folder);
+  if (!HasRoomForInstall(freeBytes)) {
+    const double freeGiB = static_cast<double>(freeBytes) / (1024.0 * 1024.0 * 1024.0);
     WriteLog(L"silent install refused: %.2f GiB free\r\n", freeGiB);
     return kSilentPrecheckRefused;
   }

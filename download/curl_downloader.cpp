@@ -14,8 +14,7 @@ CCurlDownloader::CCurlDownloader(StageCallback callback, const std::wstring& url
       stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
   if (!stopEvent) WriteLog(L"CreateEvent failed:%lu\r\n", GetLastError());
   // A new downloader never resumes what another process left behind.
-  if (!targetPath.empty() && !DeleteFileW(client.GetFilePath(true).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
-    WriteLog(L"DeleteFile failed:%lu\r\n", GetLastError());
+  if (!targetPath.empty()) Download::RemoveFile(client.GetFilePath(true));
 }
 
 CCurlDownloader::~CCurlDownloader() {

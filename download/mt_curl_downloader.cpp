@@ -18,11 +18,6 @@ struct CrtFileTraits {
   static void Close(FILE* f) { fclose(f); }
 };
 using UniqueCrtFile = Utils::UniqueResource<CrtFileTraits>;
-
-void RemoveFile(const std::wstring& path) {
-  if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
-    WriteLog(L"DeleteFile failed:%lu:%s\r\n", GetLastError(), path.c_str());
-}
 }  // namespace
 
 CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
@@ -32,7 +27,7 @@ CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, const std::wstring&
       partsDoneEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   if (!stopEvent || !partsDoneEvent) WriteLog(L"CreateEvent failed:%lu\r\n", GetLastError());
   if (!targetPath.empty()) {
-    RemoveFile(targetPath);
+    Download::RemoveFile(targetPath);
     DeletePartFiles();
   }
 }
@@ -56,8 +51,8 @@ void CMTCurlDownloader::Start() {
 std::wstring CMTCurlDownloader::PartPath(int index) const { return targetPath + L"_" + std::to_wstring(index); }
 
 void CMTCurlDownloader::DeletePartFiles() {
-  RemoveFile(PartPath(0));
-  RemoveFile(PartPath(1));
+  Download::RemoveFile(PartPath(0));
+  Download::RemoveFile(PartPath(1));
 }
 
 void CMTCurlDownloader::ClearParts() {
@@ -168,7 +163,7 @@ unsigned CMTCurlDownloader::Start_Down(void* downloader) {
   if (self->stopping) return 0;
 
   const std::string urlBytes = Download::UrlBytes(self->url);
-  RemoveFile(self->targetPath);
+  Download::RemoveFile(self->targetPath);
   double lastPercent;
   {
     std::lock_guard<std::mutex> lock(self->progressMutex);
@@ -432,7 +427,7 @@ unsigned CMTCurlDownloader::waitForFinishThreadFun(void* downloader) {
     if (check.digest == Download::DigestCheck::NoDigest) self->Report(DL_CODE_MESSAGE, 0.0, kMsgMtCurlNoUrlMd5);
     if (!check.Accepted()) {
       self->Report(DL_CODE_MESSAGE, 0.0, kMsgMtCurlMd5Mismatch);
-      RemoveFile(self->targetPath);
+      Download::RemoveFile(self->targetPath);
       self->ClearParts();
       if (self->retried) {
         WriteLog(L"finish recv, md5 chaek failed and retry failed.\r\n");

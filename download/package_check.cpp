@@ -5,6 +5,11 @@
 
 namespace Download {
 
+void RemoveFile(const std::wstring& path) {
+  if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+    WriteLog(L"DeleteFile failed:%lu:%s\r\n", GetLastError(), path.c_str());
+}
+
 PackageCheck CheckDownloadedPackage(const std::string& expectedDigest, const std::wstring& path,
                                     const PublisherPin& pin) {
   PackageCheck check;
@@ -19,8 +24,7 @@ PackageCheck CheckDownloadedPackage(const std::string& expectedDigest, const std
   check.signatureRefused = true;
   check.signatureResult = signature.result;
   WriteLog(L"package refused, it will not run: %s\r\n", signature.text.c_str());
-  if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
-    WriteLog(L"DeleteFile failed:%lu\r\n", GetLastError());
+  RemoveFile(path);
   return check;
 }
 

@@ -22,6 +22,10 @@ struct PackageCheck {
   bool Accepted() const { return digest != DigestCheck::Mismatch && !signatureRefused; }
 };
 
+// Deletes `path`; a file already gone is no failure, any other failure is
+// logged with the path and otherwise ignored (the callers go on either way).
+void RemoveFile(const std::wstring& path);
+
 // Logs the signature's verdict either way. A digest mismatch is returned
 // without looking at the signature.
 PackageCheck CheckDownloadedPackage(const std::string& expectedDigest, const std::wstring& path,

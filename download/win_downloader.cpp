@@ -30,11 +30,6 @@ bool HeaderValue(const wchar_t* headers, const wchar_t* name, std::wstring* valu
   return false;
 }
 
-void RemoveFile(const std::wstring& path) {
-  if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
-    WriteLog(L"DeleteFile failed:%lu:%s\r\n", GetLastError(), path.c_str());
-}
-
 void PumpMessages() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -376,7 +371,7 @@ unsigned CWinDownloader::DownloadThread(void* downloader) {
     WriteLog(L"attempt %d failed:0x%08lx:%s\r\n", attempt, static_cast<unsigned long>(hr),
              Utils::SystemErrorText(static_cast<unsigned long>(hr)).c_str());
     // What failed is never handed over, not even to the next attempt.
-    RemoveFile(self->targetPath);
+    Download::RemoveFile(self->targetPath);
     if (self->stopEvent)
       WaitForSingleObject(self->stopEvent.Get(), kAttemptPauseMs);
     else

@@ -6,12 +6,12 @@
 
 namespace Utils {
 
-std::wstring ToWide(const char* text, size_t length, unsigned codePage) {
+std::wstring ToWide(const char* text, size_t length, unsigned codePage, unsigned long flags) {
   if (length == 0 || length > INT_MAX) return {};
-  const int n = MultiByteToWideChar(codePage, 0, text, static_cast<int>(length), nullptr, 0);
+  const int n = MultiByteToWideChar(codePage, flags, text, static_cast<int>(length), nullptr, 0);
   if (n <= 0) return {};
   std::wstring out(static_cast<size_t>(n), L'\0');
-  if (MultiByteToWideChar(codePage, 0, text, static_cast<int>(length), out.data(), n) != n) return {};
+  if (MultiByteToWideChar(codePage, flags, text, static_cast<int>(length), out.data(), n) != n) return {};
   return out;
 }
 

@@ -11,9 +11,10 @@ constexpr unsigned kActiveCodePage = 0;  // CP_ACP
 constexpr unsigned kUtf8CodePage = 65001;
 
 // Empty text when the conversion fails (unknown code page, invalid input for a
-// strict code page); no flags are passed, so invalid sequences are replaced.
+// strict code page). Without flags invalid sequences are replaced; `flags` are
+// MultiByteToWideChar's (MB_ERR_INVALID_CHARS makes them fail instead).
 std::wstring ToWide(const std::string& text, unsigned codePage);
-std::wstring ToWide(const char* text, size_t length, unsigned codePage);
+std::wstring ToWide(const char* text, size_t length, unsigned codePage, unsigned long flags = 0);
 std::string ToNarrow(const std::wstring& text, unsigned codePage);
 
 // Space, tab, CR, LF, VT and FF.
