@@ -33,6 +33,26 @@ run_logged() {
   fi
 }
 
+# run_quiet command...: runs a step with its standard output dropped; a
+# failure names the step and ends the script with its exit code (the ERR trap
+# does not reach into functions).
+run_quiet() {
+  local rc=0
+  "$@" >/dev/null || rc=$?
+  [ "$rc" -eq 0 ] && return 0
+  log "failed (exit $rc): $*"
+  exit "$rc"
+}
+
+# build_tools TARGET...: the project as scripts/build makes it, then the
+# programs named. Programs under tools/ are found at configure time: the build
+# folder is configured once more so that a fresh one knows them.
+build_tools() {
+  run_quiet "$ROOT/scripts/build"
+  run_quiet cmake -S "$ROOT" -B "$BUILD"
+  run_quiet cmake --build "$BUILD" --target "$@"
+}
+
 set_target() {  # i686 | x86_64
   case $1 in
     i686)   WINEARCH=win32; WINE_LOADER=/usr/lib/wine/wine ;;

@@ -1,16 +1,11 @@
 #include "tests/accessibility/acc_fixture.h"
 
-#include "skinui/ui_manager.h"
 #include "tests/support/process.h"
 
 namespace AccessTest {
 std::wstring AccessSkinFolder() { return TestSupport::BinDir() + L"\\accessibility\\skin\\"; }
 
-void UseAccessSkinFolder() {
-  SkinUI::CUIManager::SetInstance(::GetModuleHandleW(nullptr));
-  SkinUI::CUIManager::SetResourcePath(AccessSkinFolder().c_str());
-  SkinUI::CUIManager::SetResourceArchive(L"", false);
-}
+void UseAccessSkinFolder() { WindowsTest::UseSkinFolder(AccessSkinFolder()); }
 
 AccPtr ClientObject(HWND window) {
   AccPtr acc;

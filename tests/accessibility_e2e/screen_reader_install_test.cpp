@@ -132,6 +132,14 @@ std::string Show(const std::vector<std::wstring>& lines) {
   return out;
 }
 
+// The window's tree as told compared once with the expected one; a mismatch
+// shows both (a second reading could differ from the one compared).
+::testing::AssertionResult TreeIs(const wchar_t* title, const std::vector<std::wstring>& expected) {
+  const std::vector<std::wstring> told = Tree(title);
+  if (told == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "told:\n" << Show(told) << "expected:\n" << Show(expected);
+}
+
 // Keys as a keyboard user types them, into whatever window has the focus.
 void Key(WORD vk, bool up) {
   INPUT input = {};
@@ -320,6 +328,13 @@ class ScreenReaderInstall : public ::testing::Test {
     ASSERT_EQ(ExitCode(), 0u);
     setup_.Reset();
   }
+  // The title bar's close button, then "是" in the prompt: the installer
+  // leaves with exit code 0.
+  void LeaveThroughTheExitPrompt() {
+    ASSERT_TRUE(Press(kMainTitle, L"关闭"));
+    ASSERT_TRUE(Press(kPromptTitle, L"是"));
+    EXPECT_EQ(ExitCode(), 0u);
+  }
   DWORD ExitCode(DWORD waitMs = 30000) {
     if (::WaitForSingleObject(setup_.Get(), waitMs) != WAIT_OBJECT_0) return 0xFFFFFFF1;
     DWORD code = 0xFFFFFFF0;
@@ -334,13 +349,13 @@ class ScreenReaderInstall : public ::testing::Test {
 
 TEST_F(ScreenReaderInstall, OneClickThroughTheAccessibleElements) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  EXPECT_EQ(Tree(kMainTitle), kFirstPage) << Show(Tree(kMainTitle));
+  EXPECT_TRUE(TreeIs(kMainTitle, kFirstPage));
 
   Listener listener(process_);
   ASSERT_TRUE(listener.Hooked());
   ASSERT_TRUE(Press(kMainTitle, L"立即安装"));
   ASSERT_TRUE(WaitFor(kMainTitle, L"安装完成"));
-  EXPECT_EQ(Tree(kMainTitle), kFinishedPage) << Show(Tree(kMainTitle));
+  EXPECT_TRUE(TreeIs(kMainTitle, kFinishedPage));
   // The pages, the progress texts and the bar's values were told as they
   // changed.
   listener.Pump(500);
@@ -361,7 +376,7 @@ TEST_F(ScreenReaderInstall, TheExitPromptAnswersBothWays) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(Press(kMainTitle, L"关闭"));
   ASSERT_NE(WindowTitled(kPromptTitle), nullptr);
-  EXPECT_EQ(Tree(kPromptTitle), kExitPrompt) << Show(Tree(kPromptTitle));
+  EXPECT_TRUE(TreeIs(kPromptTitle, kExitPrompt));
   // The main window waits behind its prompt.
   const std::vector<std::wstring> behind = Tree(kMainTitle);
   ASSERT_FALSE(behind.empty());
@@ -385,15 +400,14 @@ TEST_F(ScreenReaderInstall, AFailedDownloadPromptOffersLaterAndRetry) {
   ASSERT_NO_FATAL_FAILURE(Start(missing));
   ASSERT_TRUE(Press(kMainTitle, L"立即安装"));
   ASSERT_TRUE(WaitFor(kPromptTitle, L"重新安装"));
-  EXPECT_EQ(Tree(kPromptTitle), (std::vector<std::wstring>{
-                                    L"dialog 消息框 [focusable,focused]",
-                                    L"statictext 温馨提示 [readonly]",
-                                    L"pushbutton 关闭 [focusable]",
-                                    L"statictext 当前网络环境较差，请在网络通畅时进行重试 [readonly]",
-                                    L"pushbutton 重新安装 [focusable,focused]",
-                                    L"pushbutton 稍后再试 [focusable]",
-                                }))
-      << Show(Tree(kPromptTitle));
+  EXPECT_TRUE(TreeIs(kPromptTitle, {
+      L"dialog 消息框 [focusable,focused]",
+      L"statictext 温馨提示 [readonly]",
+      L"pushbutton 关闭 [focusable]",
+      L"statictext 当前网络环境较差，请在网络通畅时进行重试 [readonly]",
+      L"pushbutton 重新安装 [focusable,focused]",
+      L"pushbutton 稍后再试 [focusable]",
+  }));
   // Retry fails the same way and asks again; later leaves the user on the
   // first page.
   ASSERT_TRUE(Press(kPromptTitle, L"重新安装"));
@@ -401,10 +415,8 @@ TEST_F(ScreenReaderInstall, AFailedDownloadPromptOffersLaterAndRetry) {
   ASSERT_TRUE(WaitFor(kPromptTitle, L"稍后再试"));
   ASSERT_TRUE(Press(kPromptTitle, L"稍后再试"));
   ASSERT_TRUE(WaitFor(kMainTitle, L"立即安装", 20000));
-  EXPECT_EQ(Tree(kMainTitle), kFirstPage) << Show(Tree(kMainTitle));
-  ASSERT_TRUE(Press(kMainTitle, L"关闭"));
-  ASSERT_TRUE(Press(kPromptTitle, L"是"));
-  EXPECT_EQ(ExitCode(), 0u);
+  EXPECT_TRUE(TreeIs(kMainTitle, kFirstPage));
+  ASSERT_NO_FATAL_FAILURE(LeaveThroughTheExitPrompt());
 }
 
 TEST_F(ScreenReaderInstall, ACustomInstallWithTheKeyboardOnly) {
@@ -516,9 +528,7 @@ TEST_F(ScreenReaderInstall, TheTermsBoxWithTheKeyboardGatesTheInstall) {
   EXPECT_FALSE(has(L"statictext 请先阅读并同意《用户许可协议》 [readonly]")) << Show(page);
   EXPECT_TRUE(has(L"pushbutton 自定义安装 [focusable]")) << Show(page);
   EXPECT_TRUE(RegistryValue(L"InstallPath").empty());
-  ASSERT_TRUE(Press(kMainTitle, L"关闭"));
-  ASSERT_TRUE(Press(kPromptTitle, L"是"));
-  EXPECT_EQ(ExitCode(), 0u);
+  ASSERT_NO_FATAL_FAILURE(LeaveThroughTheExitPrompt());
 }
 
 TEST_F(ScreenReaderInstall, TheEarlierInstallationPromptUpdatesOrLeaves) {
@@ -529,15 +539,14 @@ TEST_F(ScreenReaderInstall, TheEarlierInstallationPromptUpdatesOrLeaves) {
   // Started again, the installer asks before its window shows.
   ASSERT_NO_FATAL_FAILURE(Start(PackageUrl(), false));
   ASSERT_TRUE(WaitFor(kPromptTitle, L"安装最新版本", 30000));
-  EXPECT_EQ(Tree(kPromptTitle), (std::vector<std::wstring>{
-                                    L"dialog 消息框 [focusable,focused]",
-                                    L"statictext 温馨提示 [readonly]",
-                                    L"pushbutton 关闭 [focusable]",
-                                    L"statictext 检测到计算机中已存在此软件，是否为您更新为最新版本？ [readonly]",
-                                    L"pushbutton 安装最新版本 [focusable,focused]",
-                                    L"pushbutton 打开软件 [focusable]",
-                                }))
-      << Show(Tree(kPromptTitle));
+  EXPECT_TRUE(TreeIs(kPromptTitle, {
+      L"dialog 消息框 [focusable,focused]",
+      L"statictext 温馨提示 [readonly]",
+      L"pushbutton 关闭 [focusable]",
+      L"statictext 检测到计算机中已存在此软件，是否为您更新为最新版本？ [readonly]",
+      L"pushbutton 安装最新版本 [focusable,focused]",
+      L"pushbutton 打开软件 [focusable]",
+  }));
   ASSERT_TRUE(Press(kPromptTitle, L"安装最新版本"));
   ASSERT_TRUE(WaitFor(kMainTitle, L"安装完成"));
   EXPECT_EQ(RegistryValue(L"InstallPath"), folder);
@@ -571,22 +580,19 @@ TEST_F(ScreenReaderInstall, AnInvalidFolderTypedWithTheKeyboardIsRefusedInAPromp
   Press(VK_RETURN);
 
   ASSERT_TRUE(WaitFor(kPromptTitle, L"无效路径", 20000));
-  EXPECT_EQ(Tree(kPromptTitle), (std::vector<std::wstring>{
-                                    L"dialog 消息框 [focusable,focused]",
-                                    L"statictext 温馨提示 [readonly]",
-                                    L"pushbutton 关闭 [focusable,focused]",
-                                    L"statictext 无效路径 [readonly]",
-                                }))
-      << Show(Tree(kPromptTitle));
+  EXPECT_TRUE(TreeIs(kPromptTitle, {
+      L"dialog 消息框 [focusable,focused]",
+      L"statictext 温馨提示 [readonly]",
+      L"pushbutton 关闭 [focusable,focused]",
+      L"statictext 无效路径 [readonly]",
+  }));
   Press(VK_RETURN);
   ASSERT_TRUE(Gone(kPromptTitle));
   // The custom page stays, its install button usable again.
   ASSERT_TRUE(WaitFor(kMainTitle, L"其他选项：", 10000));
   const std::vector<std::wstring> page = Tree(kMainTitle);
   EXPECT_NE(std::find(page.begin(), page.end(), L"pushbutton 立即安装 [focusable,focused]"), page.end()) << Show(page);
-  ASSERT_TRUE(Press(kMainTitle, L"关闭"));
-  ASSERT_TRUE(Press(kPromptTitle, L"是"));
-  EXPECT_EQ(ExitCode(), 0u);
+  ASSERT_NO_FATAL_FAILURE(LeaveThroughTheExitPrompt());
   EXPECT_TRUE(RegistryValue(L"InstallPath").empty());
 }
 
@@ -605,13 +611,12 @@ TEST_F(ScreenReaderInstall, TheRunningProductPromptAndOpeningTheInstalledProduct
   ::WaitForInputIdle(running.Get(), 10000);
   ASSERT_NO_FATAL_FAILURE(Start(PackageUrl(), false));
   ASSERT_TRUE(WaitFor(kPromptTitle, L"关闭", 30000));
-  EXPECT_EQ(Tree(kPromptTitle), (std::vector<std::wstring>{
-                                    L"dialog 消息框 [focusable,focused]",
-                                    L"statictext 温馨提示 [readonly]",
-                                    L"pushbutton 关闭 [focusable,focused]",
-                                    L"statictext 安装程序检测到Parlomind  正在运行，请退出程序后再安装 [readonly]",
-                                }))
-      << Show(Tree(kPromptTitle));
+  EXPECT_TRUE(TreeIs(kPromptTitle, {
+      L"dialog 消息框 [focusable,focused]",
+      L"statictext 温馨提示 [readonly]",
+      L"pushbutton 关闭 [focusable,focused]",
+      L"statictext 安装程序检测到Parlomind  正在运行，请退出程序后再安装 [readonly]",
+  }));
   Press(VK_RETURN);
   EXPECT_EQ(ExitCode(), 0u);
   ::TerminateProcess(running.Get(), 0);

@@ -202,16 +202,6 @@ TEST_F(PromptTest, EscapeDoesNotCloseAPrompt) {
   EXPECT_EQ(kPromptOk, answer);
 }
 
-struct ObjectCounts {
-  DWORD gdi = 0;
-  DWORD user = 0;
-  DWORD kernel = 0;
-};
-
-ObjectCounts Count() {
-  return {TestSupport::GdiObjects(), TestSupport::UserObjects(), TestSupport::KernelHandles()};
-}
-
 TEST_F(PromptTest, AThousandPromptsLeaveNoObjectsBehind) {
   auto cycle = [&] {
     return Show(owner.GetHWND(), L"InstalledPathTipWnd.xml",
@@ -219,9 +209,9 @@ TEST_F(PromptTest, AThousandPromptsLeaveNoObjectsBehind) {
                 nullptr, L"text", L"caption");
   };
   for (int i = 0; i < 10; ++i) ASSERT_EQ(kPromptCancel, cycle());  // one-time set-up
-  const ObjectCounts before = Count();
+  const TestSupport::ObjectCounts before = TestSupport::CountObjects();
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(kPromptCancel, cycle()) << "cycle " << i;
-  const ObjectCounts after = Count();
+  const TestSupport::ObjectCounts after = TestSupport::CountObjects();
   EXPECT_LE(after.gdi, before.gdi) << "GDI objects";
   EXPECT_LE(after.user, before.user) << "USER objects";
   EXPECT_LE(after.kernel, before.kernel) << "kernel handles";

@@ -8,7 +8,7 @@
 
 #include "skinui/layouts.h"
 #include "skinui/ui_manager.h"
-#include "utils/gdi.h"
+#include "tests/skinui_render/render_fixture.h"
 
 using namespace SkinUI;
 
@@ -18,36 +18,17 @@ constexpr DWORD kWhite = 0xFFFFFF;
 constexpr DWORD kBack = 0x102030;
 constexpr DWORD kLine = 0x0000FF;
 
-// A white top-down 32-bit DIB selected into a memory DC.
+// The render tests' canvas, white, read back without the alpha byte as the
+// cases give their colours.
 class Canvas {
  public:
-  Canvas(int width, int height) : width_(width), dc_(CreateCompatibleDC(nullptr)) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_.Reset(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    bits_ = static_cast<DWORD*>(bits);
-    select_ = std::make_unique<Utils::ScopedSelect>(dc_.Get(), bitmap_.Get());
-    for (int i = 0; i < width * height; ++i) bits_[i] = 0xFFFFFFFF;
-  }
-  HDC dc() const { return dc_.Get(); }
-  DWORD At(int x, int y) const {
-    GdiFlush();
-    return bits_[y * width_ + x] & 0xFFFFFF;
-  }
-  bool Valid() const { return bits_ != nullptr; }
+  Canvas(int width, int height) : canvas_(width, height, 0xFFFFFFFF) {}
+  HDC dc() const { return canvas_.DC(); }
+  DWORD At(int x, int y) const { return canvas_.At(x, y) & 0xFFFFFF; }
+  bool Valid() const { return canvas_.Bitmap() != nullptr; }
 
  private:
-  int width_;
-  Utils::UniqueMemoryDC dc_;
-  Utils::UniqueBitmap bitmap_;
-  std::unique_ptr<Utils::ScopedSelect> select_;  // after the bitmap: undone first
-  DWORD* bits_ = nullptr;
+  RenderTest::Canvas canvas_;
 };
 
 std::unique_ptr<CControlUI> Control(const wchar_t* attributes, RECT pos) {

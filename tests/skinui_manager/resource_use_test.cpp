@@ -14,13 +14,6 @@
 namespace SkinUITest {
 namespace {
 
-struct ObjectCounts {
-  DWORD gdi = 0;
-  DWORD user = 0;
-};
-
-ObjectCounts Count() { return {TestSupport::GdiObjects(), TestSupport::UserObjects()}; }
-
 struct Life {
   HWND host = nullptr;  // a child window of it, or a top-level window
   bool showToolTip = false;
@@ -49,9 +42,9 @@ void OneWindowLife(const Life& life, std::vector<EventRecord>* log) {
 void ExpectNoGrowth(const Life& life, int lives) {
   std::vector<EventRecord> log;
   for (int i = 0; i < 10; ++i) OneWindowLife(life, &log);  // one-time set-up of the process
-  const ObjectCounts before = Count();
+  const TestSupport::ObjectCounts before = TestSupport::CountObjects();
   for (int i = 0; i < lives && !::testing::Test::HasFatalFailure(); ++i) OneWindowLife(life, &log);
-  const ObjectCounts after = Count();
+  const TestSupport::ObjectCounts after = TestSupport::CountObjects();
   EXPECT_LE(after.gdi, before.gdi) << "GDI objects";
   EXPECT_LE(after.user, before.user) << "USER objects";
 }

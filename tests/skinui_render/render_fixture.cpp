@@ -106,26 +106,9 @@ std::vector<unsigned char> MakePng(int width, int height, const std::vector<DWOR
   return png;
 }
 
-ScratchFolder::ScratchFolder() {
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  path_ = temp;
-  path_ += L"render_test_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-  CreateDirectoryW(path_.c_str(), nullptr);
-}
-
-ScratchFolder::~ScratchFolder() {
-  for (const std::wstring& file : written_) DeleteFileW(file.c_str());
-  RemoveDirectoryW(path_.c_str());
-}
-
 std::wstring ScratchFolder::Write(const std::wstring& name, const std::vector<unsigned char>& bytes) const {
   const std::wstring path = path_ + name;
-  Utils::UniqueFile file(
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD written = 0;
-  if (file && !bytes.empty()) WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  written_.push_back(path);
+  TestSupport::WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
   return path;
 }
 

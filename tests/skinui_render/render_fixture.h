@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/object_counts.h"
+#include "tests/support/process.h"
 #include "utils/gdi.h"
 
 namespace RenderTest {
@@ -49,16 +50,18 @@ Utils::UniqueBitmap MakeBitmap(int width, int height, const std::vector<DWORD>& 
 std::vector<unsigned char> MakePng(int width, int height, const std::vector<DWORD>& argb);
 
 // A folder of its own below the temporary folder, removed with its files.
+// Each one has a fresh name, so two alive at once never share files.
 class ScratchFolder {
  public:
-  ScratchFolder();
-  ~ScratchFolder();
+  ScratchFolder() : path_(folder_.Path() + L"\\") {}
   const std::wstring& Path() const { return path_; }  // with a final backslash
+  // Answers the file's full path, also when it could not be written (the
+  // test then fails on reading it).
   std::wstring Write(const std::wstring& name, const std::vector<unsigned char>& bytes) const;
 
  private:
+  TestSupport::TempDir folder_;
   std::wstring path_;
-  mutable std::vector<std::wstring> written_;
 };
 
 

@@ -68,11 +68,13 @@ bool RestartWithWindowsLeftToWine(int* exitCode) {
   return true;
 }
 
-void UseTestSkinFolder() {
+void UseSkinFolder(const std::wstring& folder) {
   SkinUI::CUIManager::SetInstance(::GetModuleHandleW(nullptr));
-  SkinUI::CUIManager::SetResourcePath(TestSkinFolder().c_str());
+  SkinUI::CUIManager::SetResourcePath(folder.c_str());
   SkinUI::CUIManager::SetResourceArchive(L"", false);
 }
+
+void UseTestSkinFolder() { UseSkinFolder(TestSkinFolder()); }
 
 namespace {
 

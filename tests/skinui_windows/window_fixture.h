@@ -23,6 +23,8 @@ bool RestartWithWindowsLeftToWine(int* exitCode);
 
 // bin/skinui-windows/skin, where the build copies the test skin.
 std::wstring TestSkinFolder();
+// Skins are read as plain files from `folder` (with a final backslash).
+void UseSkinFolder(const std::wstring& folder);
 // Skins are read as plain files from the test skin folder.
 void UseTestSkinFolder();
 

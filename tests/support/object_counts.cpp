@@ -101,4 +101,6 @@ DWORD KernelHandles() {
   return own;
 }
 
+ObjectCounts CountObjects() { return {GdiObjects(), UserObjects(), KernelHandles()}; }
+
 }  // namespace TestSupport

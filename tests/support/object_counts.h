@@ -20,4 +20,12 @@ DWORD UserObjects();
 // (GetProcessHandleCount answers 0 under Wine); 0 when it cannot be read.
 DWORD KernelHandles();
 
+// The three counts at one moment, to compare before and after many cycles.
+struct ObjectCounts {
+  DWORD gdi = 0;
+  DWORD user = 0;
+  DWORD kernel = 0;
+};
+ObjectCounts CountObjects();
+
 }  // namespace TestSupport

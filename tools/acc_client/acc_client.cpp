@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tools/acc_client/acc_read.h"
+#include "utils/com.h"
 
 namespace {
 
@@ -33,64 +34,20 @@ using AccRead::NavigateChildren;
 
 constexpr int kUsage = 1, kNoWindow = 2, kNoElement = 3, kRefused = 4, kComFailed = 5;
 
-// Each interface pointer released by its owner.
-template <class T>
-class Ref {
- public:
-  Ref() = default;
-  ~Ref() { Reset(); }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  T* Get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  T** Receive() {
-    Reset();
-    return &p_;
-  }
-  void Reset() {
-    if (p_) p_->Release();
-    p_ = nullptr;
-  }
-
- private:
-  T* p_ = nullptr;
-};
-
-// The thread's COM, undone on the way out.
-class Com {
- public:
-  Com() : hr_(::CoInitialize(nullptr)) {}
-  ~Com() {
-    if (SUCCEEDED(hr_)) ::CoUninitialize();
-  }
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  bool Ok() const { return SUCCEEDED(hr_); }
-
- private:
-  HRESULT hr_;
-};
-
 // Pipes lose wide text printed with %ls under Wine: UTF-8 is written here.
-void Write(const std::wstring& text) {
+void WriteUtf8(HANDLE out, const std::wstring& text) {
   const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
                                          nullptr, nullptr);
   if (size <= 0) return;
   std::string bytes(static_cast<size_t>(size), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
   DWORD written = 0;
-  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  ::WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
-void Fail(const std::wstring& text) {
-  const std::wstring line = L"acc_client: " + text + L"\n";
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size > 0 ? size : 1), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, &bytes[0], size, nullptr, nullptr);
-  DWORD written = 0;
-  ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size() - 1), &written, nullptr);
-}
+void Write(const std::wstring& text) { WriteUtf8(::GetStdHandle(STD_OUTPUT_HANDLE), text); }
+
+void Fail(const std::wstring& text) { WriteUtf8(::GetStdHandle(STD_ERROR_HANDLE), L"acc_client: " + text + L"\n"); }
 
 std::wstring Hex(HRESULT hr) {
   wchar_t text[16] = {};
@@ -170,7 +127,7 @@ HWND FindWindowTitled(const wchar_t* title) {
 }
 
 // Waits for the window, then answers its client object.
-int OpenWindow(const wchar_t* title, DWORD waitMs, Ref<IAccessible>* acc) {
+int OpenWindow(const wchar_t* title, DWORD waitMs, Utils::UniqueCom<IAccessible>* acc) {
   const DWORD start = ::GetTickCount();
   HWND hwnd = nullptr;
   while (!(hwnd = FindWindowTitled(title))) {
@@ -203,7 +160,7 @@ long FindElement(IAccessible* acc, const std::wstring& name) {
 }
 
 // Waits for the window and the element; answers the element's id.
-int OpenElement(const wchar_t* title, const wchar_t* name, DWORD waitMs, Ref<IAccessible>* acc, long* id) {
+int OpenElement(const wchar_t* title, const wchar_t* name, DWORD waitMs, Utils::UniqueCom<IAccessible>* acc, long* id) {
   const DWORD start = ::GetTickCount();
   for (;;) {
     const DWORD spent = ::GetTickCount() - start;
@@ -232,12 +189,12 @@ int wmain(int argc, wchar_t** argv) {
   }
   const std::wstring command = argv[1];
   const wchar_t* title = argv[2];
-  Com com;
-  if (!com.Ok()) {
+  Utils::ComApartment com;
+  if (!com) {
     Fail(L"CoInitialize failed");
     return kComFailed;
   }
-  Ref<IAccessible> acc;
+  Utils::UniqueCom<IAccessible> acc;
   if (command == L"tree" || command == L"focus") {
     const int opened = OpenWindow(title, WaitArgument(argc, argv, 3), &acc);
     if (opened != 0) return opened;
@@ -247,7 +204,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     VARIANT focus;
     ::VariantInit(&focus);
-    const HRESULT hr = acc->get_accFocus(&focus);
+    const HRESULT hr = acc.Get()->get_accFocus(&focus);
     const long id = focus.vt == VT_I4 ? focus.lVal : -1;
     ::VariantClear(&focus);
     if (hr != S_OK || id < 0) {
@@ -277,7 +234,7 @@ int wmain(int argc, wchar_t** argv) {
       Write(Line(1, Describe(acc.Get(), id)));
       return 0;
     }
-    const HRESULT hr = acc->accDoDefaultAction(ChildVariant(id));
+    const HRESULT hr = acc.Get()->accDoDefaultAction(ChildVariant(id));
     if (FAILED(hr)) {
       Fail(std::wstring(L"\"") + argv[3] + L"\" refused its default action: " + Hex(hr));
       return kRefused;

@@ -30,6 +30,7 @@
 #pragma GCC diagnostic pop
 
 #include "tests/support/object_counts.h"
+#include "tests/support/process.h"
 #include "skinui/container.h"
 #include "skinui/control.h"
 #include "skinui/layouts.h"
@@ -57,16 +58,13 @@ constexpr UINT kTextStyle = DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPS
 // ---- images made at run time ------------------------------------------------
 
 void WritePng(const std::wstring& path, int width, int height, const std::vector<unsigned char>& rgba) {
-  std::vector<unsigned char> png;
+  std::string png;
   stbi_write_png_to_func(
       [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<unsigned char>*>(context);
-        out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
       },
       &png, width, height, 4, rgba.data(), width * 4);
-  Utils::UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-  DWORD written = 0;
-  if (file) WriteFile(file.Get(), png.data(), static_cast<DWORD>(png.size()), &written, nullptr);
+  TestSupport::WriteFileBytes(path, png);
 }
 
 // A picture with soft round edges: alpha falls off towards the border.
@@ -113,31 +111,24 @@ std::wstring FrameName(int frame) {
   return name;
 }
 
+// The images in a folder of their own below the temporary folder, removed
+// with them.
 class ImageFolder {
  public:
-  ImageFolder() {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    path_ = std::wstring(temp) + L"bench_ui_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(path_.c_str(), nullptr);
+  ImageFolder() : path_(folder_.Path() + L"\\") {
     Write(L"panel.png", 64, 64, Blob(64, 64, 1, 10));
     Write(L"button.png", 80, 28, Blob(80, 28, 2, 4));
     for (int i = 0; i < 4; ++i) Write(L"icon" + std::to_wstring(i) + L".png", 24, 24, Blob(24, 24, 3 + i, 6));
     for (int i = 0; i < kFrames; ++i) Write(FrameName(i), kAnimationSize, kAnimationSize, SpinnerFrame(i));
   }
-  ~ImageFolder() {
-    for (const std::wstring& file : files_) DeleteFileW(file.c_str());
-    RemoveDirectoryW(path_.c_str());
-  }
-  const std::wstring& Path() const { return path_; }
+  const std::wstring& Path() const { return path_; }  // with a final backslash
 
  private:
   void Write(const std::wstring& name, int width, int height, const std::vector<unsigned char>& rgba) {
-    files_.push_back(path_ + name);
-    WritePng(files_.back(), width, height, rgba);
+    WritePng(path_ + name, width, height, rgba);
   }
+  TestSupport::TempDir folder_;
   std::wstring path_;
-  std::vector<std::wstring> files_;
 };
 
 // ---- the tree ------------------------------------------------------------------
