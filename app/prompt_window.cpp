@@ -60,7 +60,9 @@ void CMessageBoxWnd::OnButtonClick(SkinUI::NotifyMsg& msg) {
 int ShowPrompt(HWND owner, const SkinUI::FrameDescription& description, const wchar_t* text,
                const wchar_t* caption) {
   CMessageBoxWnd prompt(description);
-  prompt.Create(owner, L"消息框", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0);
+  // Hidden until it is in its place: RunModal shows it there, and nobody
+  // sees (or clicks) it where it was made.
+  prompt.Create(owner, L"消息框", WS_OVERLAPPEDWINDOW, 0);
   prompt.SetText(text);
   prompt.SetCaption(caption);
   prompt.CenterOnWorkArea();

@@ -349,8 +349,7 @@ class Installer:
 
     def answer(self, cls, button):
         """Clicks a button of the prompt of this class, and waits until it is gone."""
-        w = self.prompt(cls)
-        self.settled(w)
+        w = self.settled(self.prompt(cls))
 
         def gone():
             return not self.running() or all(x.hwnd != w.hwnd for x in self.d.windows())
@@ -366,16 +365,20 @@ class Installer:
         raise FlowError("the prompt %s stayed after three clicks on %s" % (cls, button))
 
     def settled(self, window, timeout=15):
-        """Waits until the window is painted and its picture stands still."""
-        box = (window.x, window.y, window.x + window.w, window.y + window.h)
-        last = [None]
+        """Waits until the window is painted and its picture stands still in
+        one place; returns the window as it stands then."""
+        last = [None, None]  # the place and the picture of the previous look
 
         def still():
-            now = self.d.screen().crop(box)
-            same = last[0] is not None and ImageChops.difference(now, last[0]).getbbox() is None
-            last[0] = now
-            return same and len(now.getcolors(1 << 16) or range(1 << 16)) > 8
-        wait_for("the window %s to be painted" % window.cls, still, timeout, interval=0.15)
+            now = next((x for x in self.d.windows() if x.hwnd == window.hwnd), None)
+            if now is None:
+                return None
+            box = (now.x, now.y, now.x + now.w, now.y + now.h)
+            shot = self.d.screen().crop(box)
+            same = last[0] == box and ImageChops.difference(shot, last[1]).getbbox() is None
+            last[0], last[1] = box, shot
+            return now if same and len(shot.getcolors(1 << 16) or range(1 << 16)) > 8 else None
+        return wait_for("the window %s to be painted" % window.cls, still, timeout, interval=0.15)
 
     def band_drawn(self, name, window=None):
         """Whether anything is drawn in the control's place (more than a plain background)."""

@@ -1,7 +1,7 @@
 // ShowPrompt over an owner window, with the test skin carried as the
 // installer carries its own (archive resource 147): the answer for each
-// button and for Alt+F4, the owner disabled and the prompt centred over it,
-// the texts, and no GDI or USER objects left behind.
+// button and for Alt+F4, the owner disabled and the prompt centred over it
+// (and shown only there), the texts, and no GDI or USER objects left behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,6 +99,41 @@ void PostClick(HWND prompt, SkinUI::WindowImplBase& object, const wchar_t* name)
   ::PostMessageW(prompt, WM_LBUTTONUP, 0, at);
 }
 
+// Where a prompt of the owner stood when it first became visible: a window
+// shown before it is placed is seen (and can be clicked) in the wrong place.
+struct FirstShow {
+  HWND owner = nullptr;
+  bool seen = false;
+  RECT rect = {};
+};
+FirstShow* g_firstShow = nullptr;
+
+LRESULT CALLBACK NoteFirstShow(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && g_firstShow && !g_firstShow->seen && call->message == WM_SHOWWINDOW && call->wParam &&
+      ::GetWindow(call->hwnd, GW_OWNER) == g_firstShow->owner) {
+    g_firstShow->seen = true;
+    ::GetWindowRect(call->hwnd, &g_firstShow->rect);
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+struct ShowWatch {
+  explicit ShowWatch(HWND owner) : hook(::SetWindowsHookExW(WH_CALLWNDPROCRET, &NoteFirstShow, nullptr,
+                                                            ::GetCurrentThreadId())) {
+    first.owner = owner;
+    g_firstShow = &first;
+  }
+  ~ShowWatch() {
+    g_firstShow = nullptr;
+    if (hook) ::UnhookWindowsHookEx(hook);
+  }
+  ShowWatch(const ShowWatch&) = delete;
+  ShowWatch& operator=(const ShowWatch&) = delete;
+  FirstShow first;
+  HHOOK hook;
+};
+
 // Shows the prompt named by `skinFile` over `owner` and drives it.
 int Show(HWND owner, const wchar_t* skinFile, std::function<void(HWND, SkinUI::WindowImplBase&)> act, Seen* seen,
          const wchar_t* text = nullptr, const wchar_t* caption = nullptr) {
@@ -170,6 +205,8 @@ TEST_F(PromptTest, EachButtonGivesItsAnswer) {
 
 TEST_F(PromptTest, CentresOverTheOwnerAndShowsTheGivenTexts) {
   Seen seen;
+  ShowWatch watch(owner.GetHWND());
+  ASSERT_TRUE(watch.hook);
   Show(owner.GetHWND(), L"MessageBox1Wnd.xml",
        [](HWND prompt, SkinUI::WindowImplBase& object) { PostClick(prompt, object, L"closebtn"); }, &seen,
        L"The text", L"The caption");
@@ -181,6 +218,9 @@ TEST_F(PromptTest, CentresOverTheOwnerAndShowsTheGivenTexts) {
   EXPECT_EQ(360, seen.prompt.right - seen.prompt.left);
   EXPECT_EQ((ownerRect.left + ownerRect.right) / 2 - 180, seen.prompt.left);
   EXPECT_EQ((ownerRect.top + ownerRect.bottom) / 2 - 90, seen.prompt.top);
+  ASSERT_TRUE(watch.first.seen);
+  EXPECT_EQ(seen.prompt.left, watch.first.rect.left) << "the prompt is shown where it stays, never elsewhere first";
+  EXPECT_EQ(seen.prompt.top, watch.first.rect.top);
 
   Show(owner.GetHWND(), L"MessageBox1Wnd.xml",
        [](HWND prompt, SkinUI::WindowImplBase& object) { PostClick(prompt, object, L"closebtn"); }, &seen);
