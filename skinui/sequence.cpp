@@ -119,11 +119,64 @@ void FrameSequence::Step(CControlUI& owner, const ControlEvent& event) {
   }
 }
 
-// ---- CSequenceLabelUI -------------------------------------------------------
+// ---- the two controls ---------------------------------------------------------
 
-CSequenceLabelUI::CSequenceLabelUI() = default;
+template <class Base>
+CSequenceControlUI<Base>::~CSequenceControlUI() {
+  sequence_.Stop(*this);
+}
 
-CSequenceLabelUI::~CSequenceLabelUI() { sequence_.Stop(*this); }
+template <class Base>
+void CSequenceControlUI<Base>::SetAttribute(const wchar_t* name, const wchar_t* value) {
+  if (!name) return;
+  if (!value) value = L"";
+  if (!sequence_.SetAttribute(name, value)) Base::SetAttribute(name, value);
+}
+
+template <class Base>
+void CSequenceControlUI<Base>::DoInit() {
+  Base::DoInit();
+  sequence_.StartIfAuto(*this);
+}
+
+template <class Base>
+void CSequenceControlUI<Base>::HandleEvent(ControlEvent& event) {
+  Base::HandleEvent(event);
+  sequence_.Step(*this, event);
+}
+
+template <class Base>
+void CSequenceControlUI<Base>::StartSequence() {
+  sequence_.Start(*this);
+}
+
+template <class Base>
+void CSequenceControlUI<Base>::SetSequenceImage(const wchar_t* pattern) {
+  sequence_.pattern = pattern;
+}
+template <class Base>
+CUIString CSequenceControlUI<Base>::GetSequenceImage() const {
+  return sequence_.pattern;
+}
+template <class Base>
+void CSequenceControlUI<Base>::SetSequenceCount(int count) {
+  sequence_.frameCount = count;
+}
+template <class Base>
+int CSequenceControlUI<Base>::GetSequenceCount() const {
+  return sequence_.frameCount;
+}
+template <class Base>
+void CSequenceControlUI<Base>::SetSequenceSpan(int ms) {
+  sequence_.frameSpan = ms;
+}
+template <class Base>
+int CSequenceControlUI<Base>::GetSequenceSpan() const {
+  return sequence_.frameSpan;
+}
+
+template class CSequenceControlUI<CLabelUI>;
+template class CSequenceControlUI<CButtonUI>;
 
 const wchar_t* CSequenceLabelUI::GetClass() const { return L"SequenceLabel"; }
 
@@ -132,39 +185,10 @@ void* CSequenceLabelUI::GetInterface(const wchar_t* name) {
   return CLabelUI::GetInterface(name);
 }
 
-void CSequenceLabelUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
-  if (!name) return;
-  if (!value) value = L"";
-  if (!sequence_.SetAttribute(name, value)) CLabelUI::SetAttribute(name, value);
-}
-
-void CSequenceLabelUI::DoInit() {
-  CLabelUI::DoInit();
-  sequence_.StartIfAuto(*this);
-}
-
-void CSequenceLabelUI::HandleEvent(ControlEvent& event) {
-  CLabelUI::HandleEvent(event);
-  sequence_.Step(*this, event);
-}
-
-void CSequenceLabelUI::StartSequence() { sequence_.Start(*this); }
-
-void CSequenceLabelUI::SetSequenceImage(const wchar_t* pattern) { sequence_.pattern = pattern; }
-CUIString CSequenceLabelUI::GetSequenceImage() const { return sequence_.pattern; }
-void CSequenceLabelUI::SetSequenceCount(int count) { sequence_.frameCount = count; }
-int CSequenceLabelUI::GetSequenceCount() const { return sequence_.frameCount; }
-void CSequenceLabelUI::SetSequenceSpan(int ms) { sequence_.frameSpan = ms; }
-int CSequenceLabelUI::GetSequenceSpan() const { return sequence_.frameSpan; }
-
-// ---- CSequenceButtonUI ------------------------------------------------------
-
 CSequenceButtonUI::CSequenceButtonUI() {
   sequence_.roundTrip = true;
   sequence_.frameSpan = 60;
 }
-
-CSequenceButtonUI::~CSequenceButtonUI() { sequence_.Stop(*this); }
 
 const wchar_t* CSequenceButtonUI::GetClass() const { return L"SequenceButton"; }
 
@@ -172,30 +196,5 @@ void* CSequenceButtonUI::GetInterface(const wchar_t* name) {
   if (name && wcscmp(name, L"SequenceButton") == 0) return static_cast<CSequenceButtonUI*>(this);
   return CButtonUI::GetInterface(name);
 }
-
-void CSequenceButtonUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
-  if (!name) return;
-  if (!value) value = L"";
-  if (!sequence_.SetAttribute(name, value)) CButtonUI::SetAttribute(name, value);
-}
-
-void CSequenceButtonUI::DoInit() {
-  CButtonUI::DoInit();
-  sequence_.StartIfAuto(*this);
-}
-
-void CSequenceButtonUI::HandleEvent(ControlEvent& event) {
-  CButtonUI::HandleEvent(event);
-  sequence_.Step(*this, event);
-}
-
-void CSequenceButtonUI::StartSequence() { sequence_.Start(*this); }
-
-void CSequenceButtonUI::SetSequenceImage(const wchar_t* pattern) { sequence_.pattern = pattern; }
-CUIString CSequenceButtonUI::GetSequenceImage() const { return sequence_.pattern; }
-void CSequenceButtonUI::SetSequenceCount(int count) { sequence_.frameCount = count; }
-int CSequenceButtonUI::GetSequenceCount() const { return sequence_.frameCount; }
-void CSequenceButtonUI::SetSequenceSpan(int ms) { sequence_.frameSpan = ms; }
-int CSequenceButtonUI::GetSequenceSpan() const { return sequence_.frameSpan; }
 
 }  // namespace SkinUI

@@ -54,13 +54,13 @@ struct FrameSequence {
 // would read anything but one int is refused.
 bool IsFramePatternSafe(const wchar_t* pattern);
 
-class CSequenceLabelUI : public CLabelUI {
+// A label or a button that plays a frame sequence; the two controls differ
+// only in their class names and defaults.
+template <class Base>
+class CSequenceControlUI : public Base {
  public:
-  CSequenceLabelUI();
-  ~CSequenceLabelUI() override;
+  ~CSequenceControlUI() override;
 
-  const wchar_t* GetClass() const override;
-  void* GetInterface(const wchar_t* name) override;
   void SetAttribute(const wchar_t* name, const wchar_t* value) override;
   void DoInit() override;
   void HandleEvent(ControlEvent& event) override;
@@ -76,33 +76,28 @@ class CSequenceLabelUI : public CLabelUI {
   void StartSequence();
   const FrameSequence& GetSequence() const { return sequence_; }
 
- private:
+ protected:
   FrameSequence sequence_;
 };
 
-class CSequenceButtonUI : public CButtonUI {
+// Both are made in sequence.cpp.
+extern template class CSequenceControlUI<CLabelUI>;
+extern template class CSequenceControlUI<CButtonUI>;
+
+class CSequenceLabelUI : public CSequenceControlUI<CLabelUI> {
+ public:
+  const wchar_t* GetClass() const override;
+  void* GetInterface(const wchar_t* name) override;
+};
+
+// Plays its frames there and back, at 60 ms a frame, unless the skin says
+// otherwise.
+class CSequenceButtonUI : public CSequenceControlUI<CButtonUI> {
  public:
   CSequenceButtonUI();
-  ~CSequenceButtonUI() override;
 
   const wchar_t* GetClass() const override;
   void* GetInterface(const wchar_t* name) override;
-  void SetAttribute(const wchar_t* name, const wchar_t* value) override;
-  void DoInit() override;
-  void HandleEvent(ControlEvent& event) override;
-
-  virtual void SetSequenceImage(const wchar_t* pattern);
-  virtual CUIString GetSequenceImage() const;
-  virtual void SetSequenceCount(int count);
-  virtual int GetSequenceCount() const;
-  virtual void SetSequenceSpan(int ms);
-  virtual int GetSequenceSpan() const;
-
-  void StartSequence();
-  const FrameSequence& GetSequence() const { return sequence_; }
-
- private:
-  FrameSequence sequence_;
 };
 
 }  // namespace SkinUI
