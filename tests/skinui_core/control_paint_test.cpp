@@ -25,7 +25,7 @@ class Canvas {
   Canvas(int width, int height) : canvas_(width, height, 0xFFFFFFFF) {}
   HDC dc() const { return canvas_.DC(); }
   DWORD At(int x, int y) const { return canvas_.At(x, y) & 0xFFFFFF; }
-  bool Valid() const { return canvas_.Bitmap() != nullptr; }
+  bool Valid() const { return canvas_.Valid(); }
 
  private:
   RenderTest::Canvas canvas_;

@@ -14,50 +14,34 @@
 
 namespace RenderTest {
 
-Canvas::Canvas(int width, int height, DWORD fill) : width_(width), height_(height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  bitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  dc_.Reset(CreateCompatibleDC(nullptr));
-  pixels_ = static_cast<DWORD*>(bits);
-  if (dc_ && bitmap_) previous_ = SelectObject(dc_.Get(), bitmap_.Get());
-  Fill(fill);
-}
-
-Canvas::~Canvas() {
-  if (previous_) SelectObject(dc_.Get(), previous_);
-}
+Canvas::Canvas(int width, int height, DWORD fill) : surface_(nullptr, width, height) { Fill(fill); }
 
 void Canvas::Fill(DWORD color) {
   GdiFlush();
-  std::fill(pixels_, pixels_ + width_ * height_, color);
+  std::fill_n(surface_.Pixels(), Width() * Height(), color);
 }
 
 DWORD Canvas::At(int x, int y) const {
   GdiFlush();
-  return pixels_[y * width_ + x];
+  return surface_.Pixels()[y * Width() + x];
 }
 
 void Canvas::Set(int x, int y, DWORD color) {
   GdiFlush();
-  pixels_[y * width_ + x] = color;
+  surface_.Pixels()[y * Width() + x] = color;
 }
 
 int Canvas::CountDifferences(const Canvas& other, int* largest) const {
   GdiFlush();
+  const DWORD* mine = surface_.Pixels();
+  const DWORD* theirs = other.surface_.Pixels();
   int count = 0, worst = 0;
-  for (int i = 0; i < width_ * height_; ++i) {
-    if (pixels_[i] == other.pixels_[i]) continue;
+  for (int i = 0; i < Width() * Height(); ++i) {
+    if (mine[i] == theirs[i]) continue;
     ++count;
     for (int shift = 0; shift < 32; shift += 8) {
-      worst = std::max(worst, std::abs(static_cast<int>((pixels_[i] >> shift) & 0xFF) -
-                                       static_cast<int>((other.pixels_[i] >> shift) & 0xFF)));
+      worst = std::max(worst, std::abs(static_cast<int>((mine[i] >> shift) & 0xFF) -
+                                       static_cast<int>((theirs[i] >> shift) & 0xFF)));
     }
   }
   if (largest) *largest = worst;
@@ -68,22 +52,15 @@ int Canvas::CountOther(const RECT& rc, DWORD color) const {
   GdiFlush();
   int count = 0;
   for (int y = rc.top; y < rc.bottom; ++y) {
-    for (int x = rc.left; x < rc.right; ++x) count += pixels_[y * width_ + x] != color;
+    for (int x = rc.left; x < rc.right; ++x) count += surface_.Pixels()[y * Width() + x] != color;
   }
   return count;
 }
 
 Utils::UniqueBitmap MakeBitmap(int width, int height, const std::vector<DWORD>& argb) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  Utils::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (bitmap) std::copy(argb.begin(), argb.end(), static_cast<DWORD*>(bits));
+  BYTE* bits = nullptr;
+  Utils::UniqueBitmap bitmap(SkinUI::Render::CreateDib32(nullptr, width, height, false, &bits));
+  if (bitmap) std::copy(argb.begin(), argb.end(), reinterpret_cast<DWORD*>(bits));
   return bitmap;
 }
 

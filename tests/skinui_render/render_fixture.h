@@ -8,23 +8,21 @@
 
 #include "tests/support/object_counts.h"
 #include "tests/support/process.h"
+#include "skinui/render_surface.h"
 #include "utils/gdi.h"
 
 namespace RenderTest {
 
-// A top-down 32-bit DIB section in a memory device context; pixels read as
-// 0xAARRGGBB.
+// The renderer's own scratch surface, filled and read back pixel by pixel;
+// pixels read as 0xAARRGGBB.
 class Canvas {
  public:
   Canvas(int width, int height, DWORD fill = 0);
-  ~Canvas();
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
 
-  HDC DC() const { return dc_.Get(); }
-  HBITMAP Bitmap() const { return bitmap_.Get(); }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  bool Valid() const { return surface_.Valid(); }
+  HDC DC() const { return surface_.DC(); }
+  int Width() const { return surface_.Width(); }
+  int Height() const { return surface_.Height(); }
   void Fill(DWORD color);
   DWORD At(int x, int y) const;
   void Set(int x, int y, DWORD color);
@@ -35,12 +33,7 @@ class Canvas {
   int CountOther(const RECT& rc, DWORD color) const;
 
  private:
-  Utils::UniqueBitmap bitmap_;
-  Utils::UniqueMemoryDC dc_;
-  HGDIOBJ previous_ = nullptr;
-  DWORD* pixels_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
+  SkinUI::Render::DibSurface surface_;
 };
 
 // A top-down 32-bit DIB section holding `argb` (premultiplied as given).

@@ -3,6 +3,7 @@
 // control paints its text itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "skinui/edit.h"
 #include "skinui/layouts.h"
+#include "skinui/render_surface.h"
 #include "skinui/render_types.h"
 #include "skinui/ui_manager.h"
 #include "tests/skinui_windows/window_fixture.h"
@@ -219,20 +221,12 @@ TEST_F(EditTest, ADisabledEditNeverEdits) {
 // The pixels the control's own text drawing leaves in a white bitmap.
 std::vector<DWORD> PaintTextOf(SkinUI::CEditUI* edit) {
   const RECT& rc = edit->GetPos();
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = rc.right;
-  info.bmiHeader.biHeight = -rc.bottom;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  Utils::UniqueMemoryDC dc(::CreateCompatibleDC(nullptr));
-  Utils::UniqueBitmap bitmap(::CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  Utils::ScopedSelect select(dc.Get(), bitmap.Get());
-  std::fill_n(static_cast<DWORD*>(bits), rc.right * rc.bottom, 0xFFFFFFFF);
-  edit->PaintText(dc.Get());
+  SkinUI::Render::DibSurface surface(nullptr, rc.right, rc.bottom);
+  if (!surface.Valid()) return {};
+  std::fill_n(surface.Pixels(), rc.right * rc.bottom, 0xFFFFFFFF);
+  edit->PaintText(surface.DC());
   ::GdiFlush();
-  const DWORD* pixels = static_cast<DWORD*>(bits);
+  const DWORD* pixels = surface.Pixels();
   return std::vector<DWORD>(pixels, pixels + rc.right * rc.bottom);
 }
 
