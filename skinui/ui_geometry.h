@@ -3,6 +3,8 @@
 // the Win32 structures underneath, so they pass to GDI unchanged.
 #include <windows.h>
 
+#include "skinui/saturating.h"
+
 namespace SkinUI {
 
 struct CUIRect : RECT {
@@ -10,8 +12,10 @@ struct CUIRect : RECT {
   CUIRect(const RECT& rc) : RECT(rc) {}  // NOLINT: converts freely
   CUIRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
 
-  int GetWidth() const { return right - left; }
-  int GetHeight() const { return bottom - top; }
+  // Held at the ends of int's range, as are the moves below: a skin can
+  // place edges anywhere.
+  int GetWidth() const { return SatSub(right, left); }
+  int GetHeight() const { return SatSub(bottom, top); }
   bool IsEmpty() const { return right <= left || bottom <= top; }
   bool IsNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
   void Empty() { left = top = right = bottom = 0; }
@@ -19,14 +23,17 @@ struct CUIRect : RECT {
   // and an empty this becomes rc.
   void Join(const RECT& rc);
   void Offset(int dx, int dy) {
-    left += dx; right += dx;
-    top += dy; bottom += dy;
+    left = SatAdd(left, dx); right = SatAdd(right, dx);
+    top = SatAdd(top, dy); bottom = SatAdd(bottom, dy);
   }
   void Inflate(int dx, int dy) {
-    left -= dx; right += dx;
-    top -= dy; bottom += dy;
+    left = SatSub(left, dx); right = SatAdd(right, dx);
+    top = SatSub(top, dy); bottom = SatAdd(bottom, dy);
   }
-  void Deflate(int dx, int dy) { Inflate(-dx, -dy); }
+  void Deflate(int dx, int dy) {
+    left = SatAdd(left, dx); right = SatSub(right, dx);
+    top = SatAdd(top, dy); bottom = SatSub(bottom, dy);
+  }
   // In place; false (and all zero) when they do not meet.
   bool Intersect(const RECT& rc);
   void Normalize();  // swaps edges so that left <= right and top <= bottom
