@@ -5,6 +5,7 @@
 
 #include "skinui/attribute_values.h"
 #include "skinui/renderer.h"
+#include "skinui/saturating.h"
 #include "skinui/ui_manager.h"
 
 namespace SkinUI {
@@ -183,10 +184,10 @@ void CContainerUI::SetFloatPos(int index) {
   SIZE xy = child->GetFixedXY();
   FloatPercent percent = child->GetFloatPercent();
   RECT rc;
-  rc.left = static_cast<int>(width * percent.left) + xy.cx;
-  rc.top = static_cast<int>(height * percent.top) + xy.cy;
-  rc.right = static_cast<int>(width * percent.right) + xy.cx + child->GetFixedWidth();
-  rc.bottom = static_cast<int>(height * percent.bottom) + xy.cy + child->GetFixedHeight();
+  rc.left = SatAdd(SatFromDouble(width * percent.left), xy.cx);
+  rc.top = SatAdd(SatFromDouble(height * percent.top), xy.cy);
+  rc.right = SatAdd(SatFromDouble(width * percent.right), xy.cx, child->GetFixedWidth());
+  rc.bottom = SatAdd(SatFromDouble(height * percent.bottom), xy.cy, child->GetFixedHeight());
   child->SetPos(rc, false);
 }
 
@@ -196,12 +197,8 @@ void CContainerUI::SetManager(CUIManager* manager, CControlUI* parent, bool init
 }
 
 CUIRect CContainerUI::GetClientPos() const {
-  CUIRect rc = rcItem_;
-  rc.left += rcInset_.left;
-  rc.top += rcInset_.top;
-  rc.right -= rcInset_.right;
-  rc.bottom -= rcInset_.bottom;
-  return rc;
+  return CUIRect(SatAdd(rcItem_.left, rcInset_.left), SatAdd(rcItem_.top, rcInset_.top),
+                 SatSub(rcItem_.right, rcInset_.right), SatSub(rcItem_.bottom, rcInset_.bottom));
 }
 
 void CContainerUI::SetPos(RECT rc, bool needInvalidate) {
@@ -219,7 +216,7 @@ void CContainerUI::SetPos(RECT rc, bool needInvalidate) {
     int height = client.GetHeight();
     width = std::clamp(width, child->GetMinWidth(), child->GetMaxWidth());
     height = std::clamp(height, child->GetMinHeight(), child->GetMaxHeight());
-    child->SetPos(CUIRect(client.left, client.top, client.left + width, client.top + height), false);
+    child->SetPos(CUIRect(client.left, client.top, SatAdd(client.left, width), SatAdd(client.top, height)), false);
   }
 }
 

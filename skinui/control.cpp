@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "skinui/saturating.h"
 #include "skinui/ui_manager.h"
 
 namespace SkinUI {
@@ -83,10 +84,9 @@ const CUIRect& CControlUI::GetPos() const { return rcItem_; }
 
 CUIRect CControlUI::GetRelativePos() const {
   if (!parent_) return CUIRect();
-  CUIRect rc = rcItem_;
   const CUIRect& parentPos = parent_->GetPos();
-  rc.Offset(-parentPos.left, -parentPos.top);
-  return rc;
+  return CUIRect(SatSub(rcItem_.left, parentPos.left), SatSub(rcItem_.top, parentPos.top),
+                 SatSub(rcItem_.right, parentPos.left), SatSub(rcItem_.bottom, parentPos.top));
 }
 
 CUIRect CControlUI::GetClientPos() const { return rcItem_; }
@@ -110,12 +110,12 @@ void CControlUI::SetPos(RECT rc, bool needInvalidate) {
     const CUIRect& parentPos = parent_->GetPos();
     int width = parentPos.GetWidth();
     int height = parentPos.GetHeight();
-    rcItem_ = CUIRect(rc.left + parentPos.left, rc.top + parentPos.top, rc.right + parentPos.left,
-                      rc.bottom + parentPos.top);
-    xy_.cx = rc.left - static_cast<int>(floatPercent_.left * width);
-    xy_.cy = rc.top - static_cast<int>(floatPercent_.top * height);
-    cxyFixed_.cx = rc.right - xy_.cx - static_cast<int>(floatPercent_.right * width);
-    cxyFixed_.cy = rc.bottom - xy_.cy - static_cast<int>(floatPercent_.bottom * height);
+    rcItem_ = CUIRect(SatAdd(rc.left, parentPos.left), SatAdd(rc.top, parentPos.top),
+                      SatAdd(rc.right, parentPos.left), SatAdd(rc.bottom, parentPos.top));
+    xy_.cx = SatSub(rc.left, SatFromDouble(floatPercent_.left * width));
+    xy_.cy = SatSub(rc.top, SatFromDouble(floatPercent_.top * height));
+    cxyFixed_.cx = SatSub(rc.right, xy_.cx, SatFromDouble(floatPercent_.right * width));
+    cxyFixed_.cy = SatSub(rc.bottom, xy_.cy, SatFromDouble(floatPercent_.bottom * height));
   } else {
     rcItem_ = rc;
   }
@@ -142,13 +142,12 @@ void CControlUI::PlaceCover() {
     FloatPercent percent = cover_->GetFloatPercent();
     int width = rcItem_.GetWidth();
     int height = rcItem_.GetHeight();
-    CUIRect rc;
-    rc.left = rcItem_.left + xy.cx + static_cast<int>(percent.left * width);
-    rc.top = rcItem_.top + xy.cy + static_cast<int>(percent.top * height);
-    rc.right = rcItem_.left + xy.cx + cover_->GetFixedWidth() + static_cast<int>(percent.right * width);
-    rc.bottom = rcItem_.top + xy.cy + cover_->GetFixedHeight() + static_cast<int>(percent.bottom * height);
     // SetPos of a floating control takes the rectangle relative to its parent.
-    rc.Offset(-rcItem_.left, -rcItem_.top);
+    CUIRect rc;
+    rc.left = SatAdd(xy.cx, SatFromDouble(percent.left * width));
+    rc.top = SatAdd(xy.cy, SatFromDouble(percent.top * height));
+    rc.right = SatAdd(xy.cx, cover_->GetFixedWidth(), SatFromDouble(percent.right * width));
+    rc.bottom = SatAdd(xy.cy, cover_->GetFixedHeight(), SatFromDouble(percent.bottom * height));
     cover_->SetPos(rc, false);
     return;
   }
@@ -158,7 +157,8 @@ void CControlUI::PlaceCover() {
   if (height == 0) height = rcItem_.GetHeight();
   width = std::clamp(width, cover_->GetMinWidth(), cover_->GetMaxWidth());
   height = std::clamp(height, cover_->GetMinHeight(), cover_->GetMaxHeight());
-  cover_->SetPos(CUIRect(rcItem_.left, rcItem_.top, rcItem_.left + width, rcItem_.top + height), false);
+  cover_->SetPos(CUIRect(rcItem_.left, rcItem_.top, SatAdd(rcItem_.left, width), SatAdd(rcItem_.top, height)),
+                 false);
 }
 
 void CControlUI::Move(SIZE offset, bool needInvalidate) {

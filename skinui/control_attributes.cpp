@@ -3,6 +3,7 @@
 
 #include "skinui/attribute_values.h"
 #include "skinui/control.h"
+#include "skinui/saturating.h"
 
 namespace SkinUI {
 
@@ -12,8 +13,8 @@ void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
   if (AttributeIs(name, L"pos")) {
     RECT rc = AttributeRect(value);
     SetFixedXY(SIZE{rc.left, rc.top});
-    SetFixedWidth(rc.right - rc.left);
-    SetFixedHeight(rc.bottom - rc.top);
+    SetFixedWidth(SatSub(rc.right, rc.left));
+    SetFixedHeight(SatSub(rc.bottom, rc.top));
   } else if (AttributeIs(name, L"padding")) {
     SetPadding(AttributeRect(value));
   } else if (AttributeIs(name, L"bkcolor") || AttributeIs(name, L"bkcolor1")) {

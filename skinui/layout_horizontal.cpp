@@ -1,10 +1,12 @@
 // Children side by side, left to right. Children without a width share what
-// the others leave; the last of them takes the rounding remainder.
+// the others leave; the last of them takes the rounding remainder. Sums hold
+// at the ends of int's range, whatever sizes and paddings a skin gives.
 #include <algorithm>
 
 #include "skinui/attribute_values.h"
 #include "skinui/layouts.h"
 #include "skinui/renderer.h"
+#include "skinui/saturating.h"
 
 namespace SkinUI {
 
@@ -15,7 +17,7 @@ namespace {
 // child's fixed size (or its maximum when it has none).
 SIZE Offer(CControlUI* child, int width, int height) {
   RECT padding = child->GetPadding();
-  SIZE offer = {width, height - padding.top - padding.bottom};
+  SIZE offer = {width, SatSub(height, padding.top, padding.bottom)};
   int widthLimit = child->GetFixedWidth() >= 1 ? child->GetFixedWidth() : child->GetMaxWidth();
   int heightLimit = child->GetFixedHeight() >= 1 ? child->GetFixedHeight() : child->GetMaxHeight();
   if (offer.cx > widthLimit) offer.cx = widthLimit;
@@ -74,15 +76,15 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
         size.cx = std::clamp<int>(size.cx, child->GetMinWidth(), child->GetMaxWidth());
       }
     }
-    fixedTotal += padding.left + padding.right + size.cx;
+    fixedTotal = SatAdd(fixedTotal, padding.left, padding.right, size.cx);
     int height = std::clamp<int>(size.cy < 0 ? 0 : size.cy, child->GetMinHeight(), child->GetMaxHeight());
-    if (height + padding.top + padding.bottom > neededHeight) neededHeight = height + padding.top + padding.bottom;
+    neededHeight = std::max(neededHeight, SatAdd(height, padding.top, padding.bottom));
     ++counted;
   }
-  if (counted > 0) fixedTotal += childPadding_ * (counted - 1);
+  if (counted > 0) fixedTotal = SatAdd(fixedTotal, SatMul(childPadding_, counted - 1));
 
   int share = 0;
-  if (stretchCount > 0) share = (availableWidth - fixedTotal) / stretchCount;
+  if (stretchCount > 0) share = SatSub(availableWidth, fixedTotal) / stretchCount;
   if (share < 0) share = 0;
 
   // Place.
@@ -100,10 +102,10 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
       continue;
     }
     RECT padding = child->GetPadding();
-    remainingWidth -= padding.left;
+    remainingWidth = SatSub(remainingWidth, padding.left);
     SIZE offer = Offer(child, remainingWidth, availableHeight);
-    remainingFixed -= padding.left + padding.right;
-    if (placed > 0) remainingFixed -= childPadding_;
+    remainingFixed = SatSub(remainingFixed, padding.left, padding.right);
+    if (placed > 0) remainingFixed = SatSub(remainingFixed, childPadding_);
 
     // As in the measure, a child without a fixed width stretches without
     // being asked for its size.
@@ -114,35 +116,36 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
       ++stretchSeen;
       width = share;
       if (stretchSeen == stretchCount) {
-        width = remainingWidth - padding.right - remainingFixed;
+        width = SatSub(remainingWidth, padding.right, remainingFixed);
         if (width < 0) width = 0;
       }
       width = std::clamp(width, child->GetMinWidth(), child->GetMaxWidth());
     } else {
       width = std::clamp<int>(size.cx, child->GetMinWidth(), child->GetMaxWidth());
-      remainingFixed -= width;
+      remainingFixed = SatSub(remainingFixed, width);
     }
 
     int height = child->GetMaxHeight();
-    if (height == 0) height = availableHeight - padding.top - padding.bottom;
+    if (height == 0) height = SatSub(availableHeight, padding.top, padding.bottom);
     if (height < 0) height = 0;
     if (height > offer.cy) height = offer.cy;
     if (height < child->GetMinHeight()) height = child->GetMinHeight();
 
-    int top = work.top + padding.top;
+    int top = SatAdd(work.top, padding.top);
     if (childVAlign_ == kAlignVCenter) {
-      top = (work.top + work.bottom) / 2 - height / 2;
+      top = SatSub(SatAdd(work.top, work.bottom) / 2, height / 2);
     } else if (childVAlign_ == kAlignBottom) {
-      top = work.bottom - padding.bottom - height;
+      top = SatSub(work.bottom, padding.bottom, height);
     }
-    child->SetPos(CUIRect(x + padding.left, top, x + padding.left + width, top + height), false);
+    const int left = SatAdd(x, padding.left);
+    child->SetPos(CUIRect(left, top, SatAdd(left, width), SatAdd(top, height)), false);
 
-    x += padding.left + width + padding.right + childPadding_;
-    remainingWidth -= width + padding.right + childPadding_;
-    neededWidth += padding.left + width + padding.right;
+    x = SatAdd(x, padding.left, width, padding.right, childPadding_);
+    remainingWidth = SatSub(remainingWidth, width, padding.right, childPadding_);
+    neededWidth = SatAdd(neededWidth, padding.left, width, padding.right);
     ++placed;
   }
-  if (counted > 0) neededWidth += childPadding_ * (counted - 1);
+  if (counted > 0) neededWidth = SatAdd(neededWidth, SatMul(childPadding_, counted - 1));
   ProcessScrollBar(rc, neededWidth, neededHeight);
 }
 

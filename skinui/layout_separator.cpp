@@ -1,6 +1,7 @@
 #include "skinui/layout_separator.h"
 
 #include "skinui/renderer.h"
+#include "skinui/saturating.h"
 #include "skinui/ui_manager.h"
 
 namespace SkinUI {
@@ -15,11 +16,11 @@ CUIRect LayoutSeparator::GetBand(const RECT& rc) const {
   if (size == 0) return CUIRect();
   CUIRect band(rc);
   if (vertical_) {
-    if (size > 0) band.top = rc.bottom - size;
-    else band.bottom = rc.top - size;
+    if (size > 0) band.top = SatSub(rc.bottom, size);
+    else band.bottom = SatSub(rc.top, size);
   } else {
-    if (size > 0) band.left = rc.right - size;
-    else band.right = rc.left - size;
+    if (size > 0) band.left = SatSub(rc.right, size);
+    else band.right = SatSub(rc.left, size);
   }
   return band;
 }
@@ -56,7 +57,7 @@ bool LayoutSeparator::HandleEvent(CControlUI& layout, SIZE& fixedSize, const Con
 }
 
 void LayoutSeparator::Follow(CControlUI& layout, SIZE& fixedSize, POINT mouse) {
-  int delta = vertical_ ? mouse.y - lastMouse_.y : mouse.x - lastMouse_.x;
+  int delta = vertical_ ? SatSub(mouse.y, lastMouse_.y) : SatSub(mouse.x, lastMouse_.x);
   int at = vertical_ ? mouse.y : mouse.x;
   lastMouse_ = mouse;
   if (delta == 0) return;
@@ -66,22 +67,24 @@ void LayoutSeparator::Follow(CControlUI& layout, SIZE& fixedSize, POINT mouse) {
   int grow = size > 0 ? 1 : -1;
   // While the mouse is on the wrong side of the edge (after a clamp) the
   // edge waits for it to come back.
-  if (delta * grow > 0 && (at - edge) * grow < 0) return;
-  if (delta * grow < 0 && (at - edge) * grow > 0) return;
+  const int growth = SatMul(delta, grow);
+  const int beyond = SatMul(SatSub(at, edge), grow);
+  if (growth > 0 && beyond < 0) return;
+  if (growth < 0 && beyond > 0) return;
 
   CUIRect oldBand = GetBand(newPos_);
-  int length = (vertical_ ? newPos_.GetHeight() : newPos_.GetWidth()) + delta * grow;
+  int length = SatAdd(vertical_ ? newPos_.GetHeight() : newPos_.GetWidth(), growth);
   int minimum = vertical_ ? layout.GetMinHeight() : layout.GetMinWidth();
   int maximum = vertical_ ? layout.GetMaxHeight() : layout.GetMaxWidth();
   if (length < minimum) length = minimum;
   if (length > maximum) length = maximum;
   if (vertical_) {
-    if (size > 0) newPos_.bottom = newPos_.top + length;
-    else newPos_.top = newPos_.bottom - length;
+    if (size > 0) newPos_.bottom = SatAdd(newPos_.top, length);
+    else newPos_.top = SatSub(newPos_.bottom, length);
     fixedSize.cy = length;
   } else {
-    if (size > 0) newPos_.right = newPos_.left + length;
-    else newPos_.left = newPos_.right - length;
+    if (size > 0) newPos_.right = SatAdd(newPos_.left, length);
+    else newPos_.left = SatSub(newPos_.right, length);
     fixedSize.cx = length;
   }
   if (immediate) {

@@ -4,6 +4,7 @@
 
 #include "skinui/attribute_values.h"
 #include "skinui/layouts.h"
+#include "skinui/saturating.h"
 #include "skinui/ui_manager.h"
 
 namespace SkinUI {
@@ -105,15 +106,16 @@ void CTabLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     }
     if (i != curSel_) continue;
     RECT padding = child->GetPadding();
-    SIZE offer = {work.GetWidth() - padding.left - padding.right, work.GetHeight() - padding.top - padding.bottom};
+    SIZE offer = {SatSub(work.GetWidth(), padding.left, padding.right),
+                  SatSub(work.GetHeight(), padding.top, padding.bottom)};
     CUISize size = child->EstimateSize(offer);
     if (size.cx == 0) size.cx = offer.cx < 0 ? 0 : offer.cx;
     if (size.cy == 0) size.cy = offer.cy < 0 ? 0 : offer.cy;
     size.cx = std::clamp<int>(size.cx, child->GetMinWidth(), child->GetMaxWidth());
     size.cy = std::clamp<int>(size.cy, child->GetMinHeight(), child->GetMaxHeight());
-    int left = work.left + padding.left;
-    int top = work.top + padding.top;
-    child->SetPos(CUIRect(left, top, left + size.cx, top + size.cy), false);
+    int left = SatAdd(work.left, padding.left);
+    int top = SatAdd(work.top, padding.top);
+    child->SetPos(CUIRect(left, top, SatAdd(left, size.cx), SatAdd(top, size.cy)), false);
   }
 }
 

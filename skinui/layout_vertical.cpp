@@ -1,10 +1,12 @@
 // Children stacked top to bottom. Children without a height share what the
-// others leave; the last of them takes the rounding remainder.
+// others leave; the last of them takes the rounding remainder. Sums hold at
+// the ends of int's range, whatever sizes and paddings a skin gives.
 #include <algorithm>
 
 #include "skinui/attribute_values.h"
 #include "skinui/layouts.h"
 #include "skinui/renderer.h"
+#include "skinui/saturating.h"
 
 namespace SkinUI {
 
@@ -15,7 +17,7 @@ namespace {
 // fixed size (or its maximum when it has none).
 SIZE Offer(CControlUI* child, int width, int height) {
   RECT padding = child->GetPadding();
-  SIZE offer = {width - padding.left - padding.right, height};
+  SIZE offer = {SatSub(width, padding.left, padding.right), height};
   int widthLimit = child->GetFixedWidth() >= 1 ? child->GetFixedWidth() : child->GetMaxWidth();
   int heightLimit = child->GetFixedHeight() >= 1 ? child->GetFixedHeight() : child->GetMaxHeight();
   if (offer.cx > widthLimit) offer.cx = widthLimit;
@@ -67,15 +69,15 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     } else {
       size.cy = std::clamp<int>(size.cy, child->GetMinHeight(), child->GetMaxHeight());
     }
-    fixedTotal += padding.top + padding.bottom + size.cy;
+    fixedTotal = SatAdd(fixedTotal, padding.top, padding.bottom, size.cy);
     int width = std::clamp<int>(size.cx < 0 ? 0 : size.cx, child->GetMinWidth(), child->GetMaxWidth());
-    if (width + padding.left + padding.right > neededWidth) neededWidth = width + padding.left + padding.right;
+    neededWidth = std::max(neededWidth, SatAdd(width, padding.left, padding.right));
     ++counted;
   }
-  if (counted > 0) fixedTotal += childPadding_ * (counted - 1);
+  if (counted > 0) fixedTotal = SatAdd(fixedTotal, SatMul(childPadding_, counted - 1));
 
   int share = 0;
-  if (stretchCount > 0) share = (availableHeight - fixedTotal) / stretchCount;
+  if (stretchCount > 0) share = SatSub(availableHeight, fixedTotal) / stretchCount;
   if (share < 0) share = 0;
 
   // Place.
@@ -93,10 +95,10 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
       continue;
     }
     RECT padding = child->GetPadding();
-    remainingHeight -= padding.top;
+    remainingHeight = SatSub(remainingHeight, padding.top);
     SIZE offer = Offer(child, availableWidth, remainingHeight);
-    remainingFixed -= padding.top + padding.bottom;
-    if (placed > 0) remainingFixed -= childPadding_;
+    remainingFixed = SatSub(remainingFixed, padding.top, padding.bottom);
+    if (placed > 0) remainingFixed = SatSub(remainingFixed, childPadding_);
 
     CUISize size = child->EstimateSize(offer);
     int height = 0;
@@ -104,35 +106,36 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
       ++stretchSeen;
       height = share;
       if (stretchSeen == stretchCount) {
-        height = remainingHeight - padding.bottom - remainingFixed;
+        height = SatSub(remainingHeight, padding.bottom, remainingFixed);
         if (height < 0) height = 0;
       }
       height = std::clamp(height, child->GetMinHeight(), child->GetMaxHeight());
     } else {
       height = std::clamp<int>(size.cy, child->GetMinHeight(), child->GetMaxHeight());
-      remainingFixed -= height;
+      remainingFixed = SatSub(remainingFixed, height);
     }
 
     int width = child->GetMaxWidth();
-    if (width == 0) width = availableWidth - padding.left - padding.right;
+    if (width == 0) width = SatSub(availableWidth, padding.left, padding.right);
     if (width < 0) width = 0;
     if (width > offer.cx) width = offer.cx;
     if (width < child->GetMinWidth()) width = child->GetMinWidth();
 
-    int left = work.left + padding.left;
+    int left = SatAdd(work.left, padding.left);
     if (childAlign_ == kAlignCenter) {
-      left = (work.left + work.right) / 2 - width / 2;
+      left = SatSub(SatAdd(work.left, work.right) / 2, width / 2);
     } else if (childAlign_ == kAlignRight) {
-      left = work.right - padding.right - width;
+      left = SatSub(work.right, padding.right, width);
     }
-    child->SetPos(CUIRect(left, y + padding.top, left + width, y + padding.top + height), false);
+    const int top = SatAdd(y, padding.top);
+    child->SetPos(CUIRect(left, top, SatAdd(left, width), SatAdd(top, height)), false);
 
-    y += padding.top + height + padding.bottom + childPadding_;
-    remainingHeight -= height + padding.bottom + childPadding_;
-    neededHeight += padding.top + height + padding.bottom;
+    y = SatAdd(y, padding.top, height, padding.bottom, childPadding_);
+    remainingHeight = SatSub(remainingHeight, height, padding.bottom, childPadding_);
+    neededHeight = SatAdd(neededHeight, padding.top, height, padding.bottom);
     ++placed;
   }
-  if (counted > 0) neededHeight += childPadding_ * (counted - 1);
+  if (counted > 0) neededHeight = SatAdd(neededHeight, SatMul(childPadding_, counted - 1));
   ProcessScrollBar(rc, neededWidth, neededHeight);
 }
 
