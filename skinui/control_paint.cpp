@@ -2,6 +2,7 @@
 // fixed order in which they are painted.
 #include "skinui/control.h"
 #include "skinui/renderer.h"
+#include "skinui/saturating.h"
 #include "skinui/ui_manager.h"
 
 namespace SkinUI {
@@ -142,7 +143,7 @@ void CControlUI::PaintBkColor(HDC dc) {
   if (bkColor2_ != 0) {
     if (bkColor3_ != 0) {
       CUIRect upper = rcItem_;
-      upper.bottom = (rcItem_.top + rcItem_.bottom) / 2;
+      upper.bottom = SatAdd(rcItem_.top, rcItem_.bottom) / 2;
       CRenderer::FillGradient(dc, upper, GetAdjustColor(bkColor_), GetAdjustColor(bkColor2_), true, 8);
       CUIRect lower = rcItem_;
       lower.top = upper.bottom;

@@ -6,6 +6,7 @@
 #include "skinui/render_surface.h"
 #include "skinui/render_types.h"
 #include "skinui/renderer.h"
+#include "skinui/saturating.h"
 #include "utils/gdi.h"
 
 namespace SkinUI {
@@ -151,7 +152,8 @@ void CRenderer::ClipToRoundRect(HDC dc, const RECT& clip, const RECT& item, int 
                                 RenderClip& out) {
   Utils::UniqueRegion rect(CreateRectRgnIndirect(&clip));
   Utils::UniqueRegion round(
-      CreateRoundRectRgn(item.left, item.top, item.right + 1, item.bottom + 1, ellipseWidth, ellipseHeight));
+      CreateRoundRectRgn(item.left, item.top, SatAdd(item.right, 1), SatAdd(item.bottom, 1), ellipseWidth,
+                         ellipseHeight));
   if (!rect || !round || CombineRgn(rect.Get(), rect.Get(), round.Get(), RGN_AND) == ERROR) {
     out.Release();
     return;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "skinui/render_surface.h"
+#include "skinui/saturating.h"
 #include "utils/gdi.h"
 #include "utils/handle.h"
 
@@ -54,8 +55,8 @@ inline DWORD BlendPixel(DWORD dst, DWORD src, DWORD constantAlpha, bool perPixel
 // Both areas copied into 32-bit surfaces, blended there and the result copied
 // back. Only the part of `dst` inside the clip box is worked on.
 void SoftwareBlend(HDC dc, const RECT& dst, HDC srcDC, const RECT& src, BYTE constantAlpha, bool perPixelAlpha) {
-  const int dstWidth = dst.right - dst.left, dstHeight = dst.bottom - dst.top;
-  const int srcWidth = src.right - src.left, srcHeight = src.bottom - src.top;
+  const int dstWidth = SatSub(dst.right, dst.left), dstHeight = SatSub(dst.bottom, dst.top);
+  const int srcWidth = SatSub(src.right, src.left), srcHeight = SatSub(src.bottom, src.top);
   if (dstWidth <= 0 || dstHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
   RECT visible = dst;
   RECT clipBox = {};
@@ -72,10 +73,10 @@ void SoftwareBlend(HDC dc, const RECT& dst, HDC srcDC, const RECT& src, BYTE con
   const DWORD* in = source.Pixels();
   DWORD* out = target.Pixels();
   for (int y = 0; y < height; ++y) {
-    const long long dy = visible.top - dst.top + y;
+    const long long dy = static_cast<long long>(visible.top) - dst.top + y;
     const int sy = static_cast<int>(dy * srcHeight / dstHeight);
     for (int x = 0; x < width; ++x) {
-      const long long dx = visible.left - dst.left + x;
+      const long long dx = static_cast<long long>(visible.left) - dst.left + x;
       const int sx = static_cast<int>(dx * srcWidth / dstWidth);
       DWORD& pixel = out[y * width + x];
       pixel = BlendPixel(pixel, in[sy * srcWidth + sx], constantAlpha, perPixelAlpha);
@@ -93,8 +94,8 @@ HDC ScratchDC() {
   return dc.Get();
 }
 
-int Width(const RECT& rc) { return rc.right - rc.left; }
-int Height(const RECT& rc) { return rc.bottom - rc.top; }
+int Width(const RECT& rc) { return SatSub(rc.right, rc.left); }
+int Height(const RECT& rc) { return SatSub(rc.bottom, rc.top); }
 
 bool Meets(const RECT& a, const RECT& b) {
   RECT unused;
@@ -135,8 +136,8 @@ class PiecePainter {
 // The indexes of the tiles of size `tile` from `start` that meet [from, to):
 // [first, last). `count` tiles cover the whole span.
 void TileRange(int start, int tile, int count, int from, int to, int& first, int& last) {
-  first = std::max(0, (from - start) / tile);
-  last = std::min(count, (to - start + tile - 1) / tile);
+  first = std::max(0, SatSub(from, start) / tile);
+  last = std::min(count, SatAdd(SatSub(to, start), tile, -1) / tile);
 }
 
 void DrawMiddle(const PiecePainter& painter, const RECT& mid, const RECT& srcMid, const RECT& paint, bool tiledX,
@@ -154,25 +155,25 @@ void DrawMiddle(const PiecePainter& painter, const RECT& mid, const RECT& srcMid
 
   int firstCol = 0, lastCol = 1, firstRow = 0, lastRow = 1;
   if (tiledX) {
-    const int columns = (Width(mid) + tileWidth - 1) / tileWidth;
+    const int columns = SatAdd(Width(mid), tileWidth, -1) / tileWidth;
     TileRange(mid.left, tileWidth, columns, visible.left, visible.right, firstCol, lastCol);
   }
   if (tiledY) {
-    const int rows = (Height(mid) + tileHeight - 1) / tileHeight;
+    const int rows = SatAdd(Height(mid), tileHeight, -1) / tileHeight;
     TileRange(mid.top, tileHeight, rows, visible.top, visible.bottom, firstRow, lastRow);
   }
   for (int row = firstRow; row < lastRow; ++row) {
     RECT dst = mid, src = srcMid;
     if (tiledY) {
-      dst.top = mid.top + row * tileHeight;
-      dst.bottom = std::min(mid.bottom, dst.top + tileHeight);
-      src.bottom = src.top + Height(dst);
+      dst.top = SatAdd(mid.top, SatMul(row, tileHeight));
+      dst.bottom = std::min<LONG>(mid.bottom, SatAdd(dst.top, tileHeight));
+      src.bottom = SatAdd(src.top, Height(dst));
     }
     for (int col = firstCol; col < lastCol; ++col) {
       if (tiledX) {
-        dst.left = mid.left + col * tileWidth;
-        dst.right = std::min(mid.right, dst.left + tileWidth);
-        src.right = src.left + Width(dst);
+        dst.left = SatAdd(mid.left, SatMul(col, tileWidth));
+        dst.right = std::min<LONG>(mid.right, SatAdd(dst.left, tileWidth));
+        src.right = SatAdd(src.left, Width(dst));
       }
       painter.Draw(dst, src);
     }
@@ -222,22 +223,23 @@ void DrawBitmapWith(const BlendApi& api, HDC dc, HBITMAP bitmap, const RECT& rc,
   if (!blend && noCorners && Width(rc) == Width(src) && Height(rc) == Height(src)) {
     RECT part = {};
     if (IntersectRect(&part, &rc, &paint)) {
-      BitBlt(dc, part.left, part.top, Width(part), Height(part), memDC, src.left + part.left - rc.left,
-             src.top + part.top - rc.top, SRCCOPY);
+      BitBlt(dc, part.left, part.top, Width(part), Height(part), memDC, src.left + (part.left - rc.left),
+             src.top + (part.top - rc.top), SRCCOPY);
     }
   } else {
     const LONG l = corners.left, t = corners.top, r = corners.right, b = corners.bottom;
+    // The grid lines inside the destination and the source.
+    const LONG dstX[4] = {rc.left, SatAdd(rc.left, l), SatSub(rc.right, r), rc.right};
+    const LONG dstY[4] = {rc.top, SatAdd(rc.top, t), SatSub(rc.bottom, b), rc.bottom};
+    const LONG srcX[4] = {src.left, SatAdd(src.left, l), SatSub(src.right, r), src.right};
+    const LONG srcY[4] = {src.top, SatAdd(src.top, t), SatSub(src.bottom, b), src.bottom};
     if (!hole) {
-      const RECT mid = {rc.left + l, rc.top + t, rc.right - r, rc.bottom - b};
-      const RECT srcMid = {src.left + l, src.top + t, src.right - r, src.bottom - b};
+      const RECT mid = {dstX[1], dstY[1], dstX[2], dstY[2]};
+      const RECT srcMid = {srcX[1], srcY[1], srcX[2], srcY[2]};
       DrawMiddle(painter, mid, srcMid, paint, tiledX, tiledY);
     }
     // The eight pieces round the middle, row by row. A piece whose margin is
     // 0 (or less) has no width or height, and DrawIfPainted passes it over.
-    const LONG dstX[4] = {rc.left, rc.left + l, rc.right - r, rc.right};
-    const LONG dstY[4] = {rc.top, rc.top + t, rc.bottom - b, rc.bottom};
-    const LONG srcX[4] = {src.left, src.left + l, src.right - r, src.right};
-    const LONG srcY[4] = {src.top, src.top + t, src.bottom - b, src.bottom};
     for (int row = 0; row < 3; ++row) {
       for (int col = 0; col < 3; ++col) {
         if (row == 1 && col == 1) continue;  // the middle, drawn above
@@ -295,7 +297,7 @@ void FillGradientWith(const BlendApi& api, HDC dc, const RECT& rc, DWORD first, 
         rgb[c] = static_cast<DWORD>(from + (to - from) * i / (bands - 1));
       }
       RECT band = area;
-      const int begin = span * i / bands, end = span * (i + 1) / bands;
+      const int begin = SatMul(span, i) / bands, end = SatMul(span, i + 1) / bands;
       if (begin == end) continue;
       if (vertical) {
         band.top = area.top + begin;

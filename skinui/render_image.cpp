@@ -12,6 +12,7 @@
 #include "skinui/image_decode.h"
 #include "skinui/render_surface.h"
 #include "skinui/renderer.h"
+#include "skinui/saturating.h"
 #include "skinui/skin_file.h"
 #include "skinui/ui_manager.h"
 #include "utils/gdi.h"
@@ -153,11 +154,11 @@ bool CRenderer::DrawImageSpec(HDC dc, CUIManager* manager, const RECT& item, con
 
   CUIRect dest = item;
   if (!info.dest.IsNull()) {
-    dest.left = item.left + info.dest.left;
-    dest.top = item.top + info.dest.top;
-    dest.right = item.left + info.dest.right;
+    dest.left = SatAdd(item.left, info.dest.left);
+    dest.top = SatAdd(item.top, info.dest.top);
+    dest.right = SatAdd(item.left, info.dest.right);
     if (dest.right > item.right) dest.right = item.right;
-    dest.bottom = item.top + info.dest.bottom;
+    dest.bottom = SatAdd(item.top, info.dest.bottom);
     if (dest.bottom > item.bottom) dest.bottom = item.bottom;
   }
   RECT unused = {};
