@@ -15,6 +15,7 @@ class OrchestratorChain : public InstallChain {
     orchestrator_.SetParameters(job.packageUrl, job.oldInstallDir, job.oldUninstaller, job.installDir,
                                 job.desktopShortcut, job.quickLaunchShortcut, job.consoleUserIsAdmin,
                                 job.processIsAdmin, job.language);
+    orchestrator_.SetCreatedFolder(job.createdFolder);
   }
 
   void Start() override { orchestrator_.Start(); }

@@ -21,6 +21,7 @@ struct InstallJob {
   bool consoleUserIsAdmin = true;
   bool processIsAdmin = true;
   std::wstring language;  // the package's "-inslang="; empty gives none
+  std::wstring createdFolder;  // the highest folder of installDir made for this job; empty: none
 };
 
 class InstallChain {

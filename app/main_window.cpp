@@ -383,7 +383,8 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
   if (customeInstallBtn_) customeInstallBtn_->SetEnabled(false);
 
   // A relative folder would land wherever the installer's current folder is.
-  if (!IsAbsoluteFolder(folder) || !Utils::CreateFolderTree(folder)) {
+  std::wstring createdFolder;
+  if (!IsAbsoluteFolder(folder) || !Utils::CreateFolderTree(folder, &createdFolder)) {
     Prompt(L"MessageBox2Wnd.xml", kTextInvalidPath, kCaptionNotice);
     SendInstall(false, false);
     return false;
@@ -417,6 +418,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
   job.consoleUserIsAdmin = location_.consoleUserIsAdmin;
   job.processIsAdmin = location_.processIsAdmin;
   job.language = PackageLanguageCode(manager_);
+  job.createdFolder = createdFolder;
   orchestrator_->Configure(job);
 
   if (!g_settings.isCheckNet) {

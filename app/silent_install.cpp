@@ -85,7 +85,8 @@ int RunSilentInstall(const CommandLineOptions& options, const SilentInstallSeams
     WriteLog(L"silent install refused: the product or its old uninstaller is running\r\n");
     return kSilentPrecheckRefused;
   }
-  if (!Utils::CreateFolderTree(folder)) {
+  std::wstring createdFolder;
+  if (!Utils::CreateFolderTree(folder, &createdFolder)) {
     WriteLog(L"silent install refused: cannot create %s\r\n", folder.c_str());
     return kSilentPrecheckRefused;
   }
@@ -112,6 +113,7 @@ int RunSilentInstall(const CommandLineOptions& options, const SilentInstallSeams
                            L"", L"", L"", true, true, true);
   chain.SetParameters(g_settings.downloadUrl, location.registeredInstallPath, oldUninstaller, folder, true, true,
                       location.consoleUserIsAdmin, location.processIsAdmin, L"");
+  chain.SetCreatedFolder(createdFolder);
   chain.Start();
 
   for (;;) {

@@ -203,17 +203,25 @@ int CurlClient::Start() {
 
   if (result == CURLE_OK) {
     handle = easy.Get();
-    if (!Download::AppendHeader(headers, "Connection: keep-alive"))
+    // The part file holds the file's own bytes, decoded when an earlier
+    // answer came compressed, so its size is an offset into the file itself.
+    // A range of a compressed answer would count bytes of the compressed
+    // body instead: a resumed request asks for the file as it is.
+    resumeOffset = FileSize(partPath);
+    const bool resuming = resumeOffset > 0;
+    if (!Download::AppendHeader(headers, "Connection: keep-alive") ||
+        (resuming && !Download::AppendHeader(headers, "Accept-Encoding: identity")))
       WriteLog(L"curl_slist_append failed\r\n");
-    // Asking through CURLOPT_ACCEPT_ENCODING (not as a raw header) is what
-    // makes libcurl decode a gzip or deflate body; a raw header would store
-    // the compressed bytes as the package.
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.Get());
     curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(handle, CURLOPT_TCP_KEEPIDLE, 10L);
     curl_easy_setopt(handle, CURLOPT_TCP_KEEPINTVL, 10L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, 0L);
-    int r = curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    // A whole file may come compressed. Asking through
+    // CURLOPT_ACCEPT_ENCODING (not as a raw header) is what makes libcurl
+    // decode a gzip or deflate body; a raw header would store the
+    // compressed bytes as the package.
+    int r = resuming ? CURLE_OK : curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     r |= curl_easy_setopt(handle, CURLOPT_URL, realUrl.c_str());
     r |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     r |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CurlClient::WriteToFile);
@@ -229,8 +237,7 @@ int CurlClient::Start() {
     r |= Download::SetStallLimit(handle, Download::StallSeconds());
     r |= curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, Download::kReceiveBufferBytes);
     r |= Download::ApplyTlsVerification(handle);
-    resumeOffset = FileSize(partPath);
-    if (resumeOffset > 0) r |= curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset));
+    if (resuming) r |= curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset));
     result = r;
     if (result == CURLE_OK) result = curl_easy_perform(handle);
   }

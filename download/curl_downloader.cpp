@@ -63,6 +63,9 @@ unsigned CCurlDownloader::dlThreadFun(void* downloader) {
     if (self->stopping) return 0;
     budget -= result == CURLE_PARTIAL_FILE ? 1 : 2;
     if (budget <= 0) {
+      // Failed for good: the part file goes now, not when the downloader
+      // does, so that nothing of the download is left in the folder.
+      Download::RemoveFile(self->client.GetFilePath(true));
       self->Report(DL_CODE_FAIL, static_cast<double>(result), kTagLibCurl);
       return 0;
     }

@@ -173,6 +173,7 @@ unsigned CMTCurlDownloader::Start_Down(void* downloader) {
 
   if (self->realUrl.empty() || self->fileLength < kMinLength) {
     if (!self->getRealDownloadUrl(urlBytes)) {
+      self->DeletePartFiles();
       self->Report(DL_CODE_FAIL, 0.0, kTagLibCurl);
       return 0;
     }
@@ -457,6 +458,9 @@ unsigned CMTCurlDownloader::waitForFinishThreadFun(void* downloader) {
       std::lock_guard<std::mutex> lock(self->progressMutex);
       self->lastPercent = 0.0;
     }
+    // The download has failed for good: nothing is left to resume, and the
+    // part files may fill a drive that is needed elsewhere.
+    self->DeletePartFiles();
     self->Report(DL_CODE_FAIL, static_cast<double>(firstError), kTagLibCurl);
   } else {
     self->retried = true;

@@ -1,6 +1,7 @@
 #include "download/win_downloader.h"
 
 #include <cwchar>
+#include <new>
 
 #include "app/log.h"
 #include "download/digest.h"
@@ -39,9 +40,20 @@ void PumpMessages() {
 }
 }  // namespace
 
-CWinDownloader::CBindCallback::~CBindCallback() {
-  cancelled = true;
-  callback = nullptr;
+CWinDownloader::CBindCallback::CBindCallback(HANDLE file, StageCallback progress)
+    : progress_(std::move(progress)), file_(file), lastActivity_(GetTickCount()) {}
+
+Utils::UniqueCom<CWinDownloader::CBindCallback> CWinDownloader::CBindCallback::Create(HANDLE file,
+                                                                                     StageCallback progress) {
+  return Utils::UniqueCom<CBindCallback>(new (std::nothrow) CBindCallback(file, std::move(progress)));
+}
+
+STDMETHODIMP_(ULONG) CWinDownloader::CBindCallback::AddRef() { return ++references_; }
+
+STDMETHODIMP_(ULONG) CWinDownloader::CBindCallback::Release() {
+  const ULONG left = --references_;
+  if (left == 0) delete this;
+  return left;
 }
 
 STDMETHODIMP CWinDownloader::CBindCallback::QueryInterface(REFIID riid, void** object) {
@@ -51,19 +63,20 @@ STDMETHODIMP CWinDownloader::CBindCallback::QueryInterface(REFIID riid, void** o
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IBindStatusCallback) ||
       IsEqualIID(riid, IID_IBindStatusCallbackEx)) {
     *object = static_cast<IBindStatusCallbackEx*>(this);
-    return S_OK;
-  }
-  if (IsEqualIID(riid, IID_IHttpNegotiate)) {
+  } else if (IsEqualIID(riid, IID_IHttpNegotiate)) {
     *object = static_cast<IHttpNegotiate*>(this);
-    return S_OK;
+  } else {
+    *object = nullptr;
+    return E_NOINTERFACE;
   }
-  *object = nullptr;
-  return E_NOINTERFACE;
+  AddRef();  // the caller releases what it was given
+  return S_OK;
 }
 
 STDMETHODIMP CWinDownloader::CBindCallback::BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPWSTR* additionalHeaders) {
   if (additionalHeaders) *additionalHeaders = nullptr;
-  httpStatus = 0;
+  if (detached_) return E_ABORT;
+  httpStatus_ = 0;
   announcedLength_ = -1;
   return S_OK;
 }
@@ -71,7 +84,8 @@ STDMETHODIMP CWinDownloader::CBindCallback::BeginningTransaction(LPCWSTR, LPCWST
 STDMETHODIMP CWinDownloader::CBindCallback::OnResponse(DWORD responseCode, LPCWSTR responseHeaders, LPCWSTR,
                                                        LPWSTR* additionalHeaders) {
   if (additionalHeaders) *additionalHeaders = nullptr;
-  httpStatus = responseCode;
+  if (detached_) return E_ABORT;
+  httpStatus_ = responseCode;
   lastActivity_ = GetTickCount();
   // A decoded body has another length than the one announced.
   std::wstring length, encoding;
@@ -87,6 +101,7 @@ STDMETHODIMP CWinDownloader::CBindCallback::OnResponse(DWORD responseCode, LPCWS
 }
 
 STDMETHODIMP CWinDownloader::CBindCallback::OnStartBinding(DWORD, IBinding* b) {
+  if (detached_) return E_ABORT;
   if (b) b->AddRef();
   binding_.Reset(b);
   lastActivity_ = GetTickCount();
@@ -96,16 +111,20 @@ STDMETHODIMP CWinDownloader::CBindCallback::OnStartBinding(DWORD, IBinding* b) {
 
 STDMETHODIMP CWinDownloader::CBindCallback::OnProgress(ULONG progress, ULONG progressMax, ULONG statusCode,
                                                        LPCWSTR statusText) {
-  if (cancelled) return E_ABORT;
+  if (detached_) return E_ABORT;
   lastActivity_ = GetTickCount();
   // The digest travels in the final URL; the moniker tells each new address.
   if (statusCode == BINDSTATUS_REDIRECTING && statusText) redirectUrl_ = statusText;
   if (progressMax == 0) return S_OK;
-  if (callback) callback(DL_CODE_PROGRESS, static_cast<double>(progress) / static_cast<double>(progressMax), L"");
+  if (progress_) progress_(DL_CODE_PROGRESS, static_cast<double>(progress) / static_cast<double>(progressMax), L"");
   return S_OK;
 }
 
 STDMETHODIMP CWinDownloader::CBindCallback::OnStopBinding(HRESULT hr, LPCWSTR) {
+  if (detached_) {
+    binding_.Reset();
+    return S_OK;
+  }
   // A failure to store the data stays the attempt's result.
   if (result_ == S_OK) result_ = hr;
   stopped_ = true;
@@ -132,8 +151,8 @@ STDMETHODIMP CWinDownloader::CBindCallback::GetBindInfoEx(DWORD* flags, BINDINFO
 }
 
 STDMETHODIMP CWinDownloader::CBindCallback::OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM* medium) {
+  if (detached_) return E_ABORT;
   lastActivity_ = GetTickCount();
-  if (cancelled) return E_ABORT;
   if (!medium || medium->tymed != TYMED_ISTREAM || !medium->pstm) return S_OK;
   if (buffer_.size() < kReadBlock) buffer_.resize(kReadBlock);
   // Everything available now must be read, or no further data is announced.
@@ -156,21 +175,11 @@ STDMETHODIMP CWinDownloader::CBindCallback::OnDataAvailable(DWORD, DWORD, FORMAT
   return S_OK;
 }
 
-void CWinDownloader::CBindCallback::BeginAttempt(HANDLE file) {
-  binding_.Reset();
-  file_ = file;
-  stopped_ = false;
-  result_ = S_OK;
-  lastActivity_ = GetTickCount();
-  redirectUrl_.clear();
-  written_ = 0;
-  announcedLength_ = -1;
-  httpStatus = 0;
-}
-
-void CWinDownloader::CBindCallback::EndAttempt() {
+void CWinDownloader::CBindCallback::Detach() {
+  detached_ = true;
   binding_.Reset();
   file_ = INVALID_HANDLE_VALUE;
+  progress_ = nullptr;
 }
 
 bool CWinDownloader::CBindCallback::Abort() {
@@ -195,7 +204,6 @@ CWinDownloader::CWinDownloader(StageCallback callback, const std::wstring& url, 
 
 CWinDownloader::~CWinDownloader() {
   stopping = true;
-  bindCallback.cancelled = true;
   if (stopEvent) SetEvent(stopEvent.Get());
   // A worker that was never started is still suspended; let it run to its
   // first check so that it can be joined.
@@ -205,7 +213,6 @@ CWinDownloader::~CWinDownloader() {
 
 void CWinDownloader::Start() {
   if (started.exchange(true)) return;
-  bindCallback.callback = [this](int32_t code, double value, const wchar_t* text) { Report(code, value, text); };
   if (worker.Resume()) return;
   // Without its worker nothing else would ever report.
   WriteLog(L"the download worker did not start:%lu:%s\r\n", worker.Error(),
@@ -240,7 +247,7 @@ std::wstring CWinDownloader::EncodeUrl(const std::wstring& url) {
   return Utils::ToWide(out, Utils::kUtf8CodePage);
 }
 
-HRESULT CWinDownloader::Bind(const std::wstring& target) {
+HRESULT CWinDownloader::Bind(const std::wstring& target, CBindCallback* bindCallback) {
   const Download::UrlmonEntries& urlmon = Download::LoadUrlmon();
   if (FAILED(urlmon.result)) return urlmon.result;
   Utils::UniqueCom<IMoniker> moniker;
@@ -250,7 +257,7 @@ HRESULT CWinDownloader::Bind(const std::wstring& target) {
     return hr;
   }
   Utils::UniqueCom<IBindCtx> context;
-  hr = urlmon.createAsyncBindCtx(0, static_cast<IBindStatusCallbackEx*>(&bindCallback), nullptr, context.Receive());
+  hr = urlmon.createAsyncBindCtx(0, static_cast<IBindStatusCallbackEx*>(bindCallback), nullptr, context.Receive());
   if (FAILED(hr)) {
     WriteLog(L"CreateAsyncBindCtx failed:0x%08lx\r\n", static_cast<unsigned long>(hr));
     return hr;
@@ -261,6 +268,7 @@ HRESULT CWinDownloader::Bind(const std::wstring& target) {
     WriteLog(L"BindToStorage failed:0x%08lx\r\n", static_cast<unsigned long>(hr));
     return hr;
   }
+  if (bindObserver) bindObserver(bindCallback);
 
   // Notifications arrive as messages to this thread; between them the wait
   // has a deadline: the latest sign of life plus the stall limit.
@@ -268,17 +276,17 @@ HRESULT CWinDownloader::Bind(const std::wstring& target) {
   bool stalled = false;
   bool aborting = false;
   DWORD abortedAt = 0;
-  while (!bindCallback.Stopped()) {
+  while (!bindCallback->Stopped()) {
     const DWORD now = GetTickCount();
     DWORD wait = 0;
     if (!aborting) {
-      const DWORD quiet = now - bindCallback.LastActivity();
+      const DWORD quiet = now - bindCallback->LastActivity();
       if (stopping || quiet >= stallMs) {
         stalled = !stopping;
         if (stalled) WriteLog(L"no sign of life for %lu ms: the attempt is abandoned\r\n", quiet);
         aborting = true;
         abortedAt = now;
-        if (!bindCallback.Abort()) break;
+        if (!bindCallback->Abort()) break;
         continue;
       }
       wait = stallMs - quiet;
@@ -298,11 +306,12 @@ HRESULT CWinDownloader::Bind(const std::wstring& target) {
     PumpMessages();
   }
   if (stalled) return kStalled;
-  if (!bindCallback.Stopped()) return E_ABORT;
-  return bindCallback.Result();
+  if (!bindCallback->Stopped()) return E_ABORT;
+  return bindCallback->Result();
 }
 
-HRESULT CWinDownloader::Attempt(const std::wstring& target) {
+HRESULT CWinDownloader::Attempt(const std::wstring& target, std::wstring* finalUrl) {
+  *finalUrl = target;
   Utils::UniqueFile file(
       CreateFileW(targetPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
@@ -310,32 +319,39 @@ HRESULT CWinDownloader::Attempt(const std::wstring& target) {
     WriteLog(L"CreateFile failed:%lu:%s\r\n", error, Utils::SystemErrorText(error).c_str());
     return HRESULT_FROM_WIN32(error);
   }
-  bindCallback.BeginAttempt(file.Get());
-  HRESULT hr = Bind(target);
-  bindCallback.EndAttempt();
+  // This attempt's own callback: whatever its bind delivers after the
+  // attempt is over finds it detached, never the next attempt's file.
+  const Utils::UniqueCom<CBindCallback> bindCallback = CBindCallback::Create(
+      file.Get(), [this](int32_t code, double value, const wchar_t* text) { Report(code, value, text); });
+  if (!bindCallback) {
+    WriteLog(L"no memory for the bind-status callback\r\n");
+    return E_OUTOFMEMORY;
+  }
+  HRESULT hr = Bind(target, bindCallback.Get());
+  bindCallback.Get()->Detach();
   if (!CloseHandle(file.Release()) && hr == S_OK) {
     const DWORD error = GetLastError();
     WriteLog(L"CloseHandle failed:%lu\r\n", error);
     hr = HRESULT_FROM_WIN32(error);
   }
+  if (!bindCallback.Get()->RedirectUrl().empty()) *finalUrl = bindCallback.Get()->RedirectUrl();
   if (hr != S_OK) return hr;
 
-  const DWORD status = bindCallback.httpStatus;
+  const DWORD status = bindCallback.Get()->HttpStatus();
   if (status >= 400) {
     WriteLog(L"HTTP status %lu\r\n", status);
     return kHttpError;
   }
-  const int64_t announced = bindCallback.AnnouncedLength();
-  if (announced >= 0 && bindCallback.Written() != static_cast<uint64_t>(announced)) {
-    WriteLog(L"received %llu of %lld bytes\r\n", static_cast<unsigned long long>(bindCallback.Written()),
+  const int64_t announced = bindCallback.Get()->AnnouncedLength();
+  if (announced >= 0 && bindCallback.Get()->Written() != static_cast<uint64_t>(announced)) {
+    WriteLog(L"received %llu of %lld bytes\r\n", static_cast<unsigned long long>(bindCallback.Get()->Written()),
              static_cast<long long>(announced));
     return kTruncated;
   }
   return S_OK;
 }
 
-HRESULT CWinDownloader::Verify(const std::wstring& target) {
-  const std::wstring finalUrl = bindCallback.RedirectUrl().empty() ? target : bindCallback.RedirectUrl();
+HRESULT CWinDownloader::Verify(const std::wstring& finalUrl) {
   const std::string expected = Download::GetUrlMd5(Utils::ToNarrow(finalUrl, Utils::kUtf8CodePage));
   const Download::PackageCheck check = Download::CheckDownloadedPackage(expected, targetPath, pin);
   if (check.digest == Download::DigestCheck::NoDigest) Report(DL_CODE_MESSAGE, 0.0, kMsgUrlDownloadNoUrlMd5);
@@ -361,8 +377,9 @@ unsigned CWinDownloader::DownloadThread(void* downloader) {
 
   HRESULT first = S_OK;
   for (int attempt = 1; attempt <= kAttempts && !self->stopping; ++attempt) {
-    HRESULT hr = self->Attempt(target);
-    if (hr == S_OK) hr = self->Verify(target);
+    std::wstring finalUrl;
+    HRESULT hr = self->Attempt(target, &finalUrl);
+    if (hr == S_OK) hr = self->Verify(finalUrl);
     if (hr == S_OK) {
       self->Report(DL_CODE_SUCCESS, 0.0, kTagUrlDownload);
       return 0;

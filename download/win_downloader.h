@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,18 +38,31 @@ class CWinDownloader : public CDownloader {
   // How long an aborted bind may take to say it has stopped.
   static constexpr DWORD kAbortGraceMs = 5000;
 
-  // The bind-status callback lives inside the downloader, so it does not
-  // count references. It also takes part in the HTTP negotiation to learn the
-  // response status and length: the moniker hands over an error page (404,
-  // 500) or a cut body as if it were the file.
-  class CBindCallback : public IBindStatusCallbackEx, public IHttpNegotiate {
+  // One attempt's bind-status callback. The moniker holds references to it
+  // for as long as its bind lives, and that can outlast the attempt: a bind
+  // that does not stop within its grace after an abort still delivers
+  // notifications later. So every attempt has an object of its own, counted
+  // by references, and once its attempt is over (Detach) it writes nothing,
+  // reports nothing and answers what could go on with E_ABORT; a late
+  // notification never reaches the next attempt's file or state, nor a
+  // downloader that is gone.
+  //
+  // It also takes part in the HTTP negotiation to learn the response status
+  // and length: the moniker hands over an error page (404, 500) or a cut
+  // body as if it were the file. Notifications arrive on the thread that
+  // started the bind (it pumps their messages); Detach runs there too.
+  class CBindCallback final : public IBindStatusCallbackEx, public IHttpNegotiate {
    public:
-    CBindCallback() = default;
-    virtual ~CBindCallback();
+    // A new callback holding one reference for the caller; empty when out
+    // of memory. Received data goes to `file` (not owned: it must stay open
+    // until Detach), DL_CODE_PROGRESS to `progress`.
+    static Utils::UniqueCom<CBindCallback> Create(HANDLE file, StageCallback progress);
+    CBindCallback(const CBindCallback&) = delete;
+    CBindCallback& operator=(const CBindCallback&) = delete;
 
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override;
-    STDMETHODIMP_(ULONG) AddRef() override { return 0; }
-    STDMETHODIMP_(ULONG) Release() override { return 0; }
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP OnStartBinding(DWORD reserved, IBinding* binding) override;
     STDMETHODIMP GetPriority(LONG*) override { return E_NOTIMPL; }
     STDMETHODIMP OnLowResource(DWORD) override { return E_NOTIMPL; }
@@ -61,10 +75,9 @@ class CWinDownloader : public CDownloader {
     STDMETHODIMP BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPWSTR* additionalHeaders) override;
     STDMETHODIMP OnResponse(DWORD responseCode, LPCWSTR responseHeaders, LPCWSTR, LPWSTR* additionalHeaders) override;
 
-    // One attempt, on the downloading thread: received data goes to `file`
-    // (not owned). EndAttempt lets go of the binding and the file.
-    void BeginAttempt(HANDLE file);
-    void EndAttempt();
+    // Ends the attempt: lets go of the binding, the file and the progress
+    // callback. The results below stay readable.
+    void Detach();
     // Aborts the running bind; false when there is none to abort.
     bool Abort();
 
@@ -77,12 +90,15 @@ class CWinDownloader : public CDownloader {
     uint64_t Written() const { return written_; }
     // The response's Content-Length when its body is not encoded; -1 unknown.
     int64_t AnnouncedLength() const { return announcedLength_; }
-
-    StageCallback callback;  // set by Start, before the worker runs
-    std::atomic<bool> cancelled{false};
-    std::atomic<DWORD> httpStatus{0};  // of the latest response; 0 = none
+    DWORD HttpStatus() const { return httpStatus_; }  // of the latest response; 0 = none
 
    private:
+    CBindCallback(HANDLE file, StageCallback progress);
+    ~CBindCallback() = default;  // by the last Release
+
+    std::atomic<ULONG> references_{1};
+    std::atomic<bool> detached_{false};
+    StageCallback progress_;
     Utils::UniqueCom<IBinding> binding_;
     HANDLE file_ = INVALID_HANDLE_VALUE;
     std::vector<char> buffer_;
@@ -92,6 +108,7 @@ class CWinDownloader : public CDownloader {
     std::wstring redirectUrl_;
     uint64_t written_ = 0;
     int64_t announcedLength_ = -1;
+    std::atomic<DWORD> httpStatus_{0};
   };
 
   // Without a pin only the URL's digest is checked (download/package_check.h).
@@ -100,6 +117,11 @@ class CWinDownloader : public CDownloader {
   ~CWinDownloader() override;
 
   void Start() override;
+
+  // Test seam: called on the downloading thread with each attempt's
+  // bind-status callback once its bind is under way. Set before Start.
+  using BindObserver = std::function<void(IBindStatusCallback* callback)>;
+  void ObserveBindsForTests(BindObserver observer) { bindObserver = std::move(observer); }
 
   // Printable ASCII except space stays, a space becomes "+", every other
   // UTF-8 byte "%XX" (uppercase). Reserved characters and existing escapes
@@ -114,19 +136,20 @@ class CWinDownloader : public CDownloader {
 
  private:
   static unsigned DownloadThread(void* downloader);
-  // One attempt into targetPath: S_OK when the whole body is there.
-  HRESULT Attempt(const std::wstring& target);
-  HRESULT Bind(const std::wstring& target);
+  // One attempt into targetPath: S_OK when the whole body is there;
+  // `finalUrl` gets the address the body came from.
+  HRESULT Attempt(const std::wstring& target, std::wstring* finalUrl);
+  HRESULT Bind(const std::wstring& target, CBindCallback* bindCallback);
   // Checks a complete file against the final URL's digest segment and the
   // publisher pin: kDigestMismatch, or the signature's refusal code.
-  HRESULT Verify(const std::wstring& target);
+  HRESULT Verify(const std::wstring& finalUrl);
   void Report(int32_t code, double value, const wchar_t* text);
 
-  CBindCallback bindCallback;
   StageCallback callback;
   std::wstring targetPath;
   std::wstring url;
   Download::PublisherPin pin;
+  BindObserver bindObserver;
   std::atomic<bool> started{false};
   std::atomic<bool> stopping{false};
   Utils::UniqueHandle stopEvent;

@@ -79,10 +79,16 @@ void CDownloadInstaller::Start() {
   StageCallback downloadStage = [this](int32_t code, double value, const wchar_t* text) {
     windowCallback_(code, value, text);
     switch (code) {
-      case DL_CODE_START:
+      case DL_CODE_START: {
         WriteLog(L"DL_CODE_START\r\n");
-        Utils::CreateFolderTree(installDir_);
+        std::wstring created;
+        Utils::CreateFolderTree(installDir_, &created);
+        if (createdFolder_.empty()) createdFolder_ = created;
+        // The downloader keeps the package path of the Start that made it; a
+        // failed download may have removed that folder since.
+        if (downloadFolder_ != installDir_) Utils::CreateFolderTree(downloadFolder_);
         break;
+      }
       case DL_CODE_PROGRESS:
         WriteLog(L"DL_CODE_PROGRESS\r\n");
         break;
@@ -94,6 +100,7 @@ void CDownloadInstaller::Start() {
       case DL_CODE_FAIL:
         WriteLog(L"DL_CODE_FAIL\r\n");
         CleanUpPackage();
+        Utils::RemoveEmptyFolders(installDir_, createdFolder_);
         break;
       case DL_CODE_RETRY:
         WriteLog(L"DL_CODE_RETRY\r\n");
@@ -146,6 +153,7 @@ void CDownloadInstaller::Start() {
   };
 
   if (!downloader_) {
+    downloadFolder_ = installDir_;
     downloader_ = downloaderFactory_
                       ? downloaderFactory_(g_settings.downloadType, downloadStage, packageUrl_, packagePath_)
                       : CreateDownloader(g_settings.downloadType, downloadStage, packageUrl_, packagePath_,

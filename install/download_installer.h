@@ -7,6 +7,9 @@
 //   old uninstaller -> (5003) download -> (1003) package run -> 2003 / 2004
 //                   \-> 5004/5005 stop   \-> 1004 stop, 1005 download again
 //
+// After 1004 the package is deleted, and so is the install folder when this
+// install created it and it is empty.
+//
 // The stages run on worker threads and start one another from there; Start()
 // itself returns at once (except that "-insnew" waits for a running product).
 // The downloader and the package installer made by the first Start() are
@@ -35,6 +38,10 @@ class CDownloadInstaller {
                      std::wstring installDir, bool desktopShortcut, bool quickLaunchShortcut, bool consoleUserIsAdmin,
                      bool processIsAdmin, std::wstring language);
   void Start();
+  // The highest folder of the install folder's tree that was created for
+  // this install; empty when it was all there. A download that fails for
+  // good removes what of it is empty, so that no folder of ours stays.
+  void SetCreatedFolder(std::wstring createdFolder) { createdFolder_ = std::move(createdFolder); }
 
   // <install folder>\__Package_parlomind.exe, composed by Start().
   const std::wstring& PackagePath() const { return packagePath_; }
@@ -57,6 +64,8 @@ class CDownloadInstaller {
   std::wstring packagePath_;
   std::wstring oldInstallDir_;
   std::wstring language_;
+  std::wstring createdFolder_;
+  std::wstring downloadFolder_;  // the install folder when the downloader was made: its package goes there
   bool desktopShortcut_ = true;
   bool quickLaunchShortcut_ = true;
   bool consoleUserIsAdmin_ = true;

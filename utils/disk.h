@@ -33,5 +33,14 @@ std::wstring GetInstallerTempFolder();
 // false; it stops at the first folder it cannot create (the ones made before
 // stay).
 bool CreateFolderTree(const std::wstring& path);
+// The same; `created` gets the highest folder this call created (without a
+// trailing backslash), empty when the whole tree was there already.
+bool CreateFolderTree(const std::wstring& path, std::wstring* created);
+
+// Removes `path` and then each folder above it up to and including `top` (a
+// folder CreateFolderTree reported created), each only while it is empty.
+// Stops at the first folder that holds anything. An empty `top` removes
+// nothing.
+void RemoveEmptyFolders(const std::wstring& path, const std::wstring& top);
 
 }  // namespace Utils

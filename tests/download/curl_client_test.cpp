@@ -148,6 +148,28 @@ TEST_F(CurlClientTest, AGzipBodyIsStoredDecoded) {
   EXPECT_EQ("gzip", gets[0].encoding) << "the server really sent it compressed";
 }
 
+// A compressed answer is stored decoded, so the part file counts bytes of the
+// file itself. Resuming it must ask for the file uncompressed: the same range
+// of the compressed body holds other bytes.
+TEST_F(CurlClientTest, AResumeAfterACompressedAnswerAsksForTheUncompressedFile) {
+  const std::string id = UniqueId();
+  CurlClient client(PackageUrl("id=" + id + ",gzip=entity,dropafter=1000000,dropaftern=1"), target, nullptr);
+  EXPECT_NE(0, client.Start());
+  const int64_t kept = SizeOfFile(client.GetFilePath(true));
+  ASSERT_GT(kept, 0);
+
+  ASSERT_EQ(0, client.Start());
+  EXPECT_EQ(kept, client.ResumeOffset());
+  EXPECT_EQ(DigestOf(client.RealUrl()), Md5OfFile(target));
+  const auto gets = Gets(RequestLog(id));
+  ASSERT_EQ(2u, gets.size());
+  EXPECT_EQ("gzip, deflate", gets[0].acceptEncoding);
+  EXPECT_EQ("gzip", gets[0].encoding) << "the first answer really was compressed";
+  EXPECT_EQ("bytes=" + std::to_string(kept) + "-", gets[1].range);
+  EXPECT_EQ("identity", gets[1].acceptEncoding);
+  EXPECT_EQ("", gets[1].encoding);
+}
+
 TEST_F(CurlClientTest, UnresolvableUrlsComeBackUnchanged) {
   CurlClient client(L"http://127.0.0.1:9/x/pkg.exe", target, nullptr);
   EXPECT_EQ("http://127.0.0.1:9/x/pkg.exe", client.GetRealUrl_Str("http://127.0.0.1:9/x/pkg.exe"));

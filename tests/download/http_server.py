@@ -19,6 +19,10 @@ comma-separated list of key=value:
   hops=N         extra redirects before the final URL (default 0)
   rate=B         cap each connection at B bytes per second
   gzip=1         gzip a whole-body GET when the client accepts gzip
+  gzip=entity    when the client accepts gzip, the gzipped file is the
+                 resource, as a server that stores it compressed serves it:
+                 a Range counts bytes of the compressed body, and err,
+                 dropat and dropafter apply to it
   nolength=1     no Content-Length (body ends with the connection)
   norange=1      ignore Range headers (always 200 with the whole body)
   headerr=S      answer HEAD with status S
@@ -63,6 +67,7 @@ _lock = threading.Lock()
 _logs = {}          # id -> list of request records
 _counters = {}      # (id, fault) -> matching requests so far
 _digests = {}       # size -> (md5, sha256)
+_gzipped = {}       # size -> the whole body, gzipped
 _stopping = threading.Event()
 
 
@@ -94,6 +99,16 @@ def digests(size):
     with _lock:
         _digests[size] = result
     return result
+
+
+def gzipped_body(size):
+    with _lock:
+        if size in _gzipped:
+            return _gzipped[size]
+    data = gzip.compress(body_slice(0, size), compresslevel=1, mtime=0)
+    with _lock:
+        _gzipped[size] = data
+    return data
 
 
 def parse_options(text):
@@ -226,6 +241,9 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             return
 
+        if opts.get("gzip") == "entity" and "gzip" in self.headers.get("Accept-Encoding", ""):
+            return self.send_gzip_entity(gzipped_body(size))
+
         start, end, partial = 0, size - 1, False
         rng = "" if opts.get("norange") == "1" else self.headers.get("Range", "")
         if rng.startswith("bytes="):
@@ -298,6 +316,54 @@ class Handler(BaseHTTPRequestHandler):
             limit = self.trickle(rec, start, limit, trickle)
         self.stream(rec, start + rec["sent"], limit, corrupt and rec["sent"] == 0, float(opts.get("rate", "0")),
                     already=rec["sent"])
+        if limit <= end:
+            self.close_connection = True
+            try:
+                self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def send_gzip_entity(self, payload):
+        """The compressed file as the resource: ranges and cuts count its bytes."""
+        opts = self.opts
+        size = len(payload)
+        start, end, partial = 0, size - 1, False
+        rng = self.headers.get("Range", "")
+        if rng.startswith("bytes="):
+            a, _, b = rng[6:].partition("-")
+            start = int(a) if a else 0
+            end = min(int(b), size - 1) if b else size - 1
+            partial = True
+            if start >= size or start > end:
+                self.record(status=416, encoding="gzip")
+                self.send_response(416)
+                self.send_header("Content-Range", "bytes */%d" % size)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+        if fault_applies(opts, "err", start):
+            self.record(status=int(opts["err"]), encoding="gzip")
+            return self.send_small(int(opts["err"]), b"failure")
+        limit = end + 1
+        if fault_applies(opts, "dropat", start) and start < int(opts["dropat"]) <= end:
+            limit = int(opts["dropat"])
+        if fault_applies(opts, "dropafter", start):
+            limit = min(limit, start + int(opts["dropafter"]))
+        rec = self.record(status=206 if partial else 200, sent=0, encoding="gzip")
+        self.send_response(206 if partial else 200)
+        self.send_header("Accept-Ranges", "bytes")
+        self.send_header("Content-Encoding", "gzip")
+        if partial:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end, size))
+        self.send_header("Content-Length", str(end + 1 - start))
+        self.end_headers()
+        try:
+            self.wfile.write(payload[start:limit])
+            self.wfile.flush()
+            rec["sent"] = limit - start
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+            self.close_connection = True
+            return
         if limit <= end:
             self.close_connection = True
             try:

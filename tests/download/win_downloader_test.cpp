@@ -9,6 +9,7 @@
 #include "download/win_downloader.h"
 #include "tests/download/test_server.h"
 #include "tests/support/process.h"
+#include "utils/com.h"
 
 using namespace DownloadTest;
 using TestSupport::TempDir;
@@ -59,26 +60,27 @@ TEST(EncodeUrl, EscapesSpacesAndEveryByteOutsidePrintableAscii) {
 
 TEST(BindCallback, ReportsOnlyNotificationsWithAKnownSize) {
   Recorder recorder;
-  CWinDownloader::CBindCallback callback;
-  callback.callback = recorder.Callback();
-  EXPECT_EQ(S_OK, callback.OnProgress(10, 0, BINDSTATUS_DOWNLOADINGDATA, L""));
-  EXPECT_EQ(S_OK, callback.OnProgress(1, 4, BINDSTATUS_DOWNLOADINGDATA, L""));
-  EXPECT_EQ(S_OK, callback.OnProgress(0xFFFFFFFFu, 0xFFFFFFFFu, BINDSTATUS_ENDDOWNLOADDATA, L""));
+  const auto callback = CWinDownloader::CBindCallback::Create(INVALID_HANDLE_VALUE, recorder.Callback());
+  ASSERT_TRUE(callback);
+  EXPECT_EQ(S_OK, callback.Get()->OnProgress(10, 0, BINDSTATUS_DOWNLOADINGDATA, L""));
+  EXPECT_EQ(S_OK, callback.Get()->OnProgress(1, 4, BINDSTATUS_DOWNLOADINGDATA, L""));
+  EXPECT_EQ(S_OK, callback.Get()->OnProgress(0xFFFFFFFFu, 0xFFFFFFFFu, BINDSTATUS_ENDDOWNLOADDATA, L""));
   EXPECT_EQ((std::vector<double>{0.25, 1.0}), recorder.Progress());
-  callback.cancelled = true;
-  EXPECT_EQ(E_ABORT, callback.OnProgress(2, 4, BINDSTATUS_DOWNLOADINGDATA, L""));
+  callback.Get()->Detach();  // the attempt is over
+  EXPECT_EQ(E_ABORT, callback.Get()->OnProgress(2, 4, BINDSTATUS_DOWNLOADINGDATA, L""));
   EXPECT_EQ(2u, recorder.Progress().size());
 
   BINDINFO info = {};
   info.cbSize = sizeof(info);
   DWORD flags = 0;
-  callback.GetBindInfo(&flags, &info);
+  callback.Get()->GetBindInfo(&flags, &info);
   EXPECT_EQ(65001u, info.dwCodePage);
 }
 
 TEST(BindCallback, KeepsTheLatestRedirectAndTheAnnouncedLength) {
-  CWinDownloader::CBindCallback callback;
-  callback.BeginAttempt(INVALID_HANDLE_VALUE);
+  const auto owner = CWinDownloader::CBindCallback::Create(INVALID_HANDLE_VALUE, nullptr);
+  ASSERT_TRUE(owner);
+  CWinDownloader::CBindCallback& callback = *owner.Get();
   EXPECT_EQ(L"", callback.RedirectUrl());
   callback.OnProgress(0, 0, BINDSTATUS_REDIRECTING, L"http://h/a/pkg.exe");
   callback.OnProgress(0, 0, BINDSTATUS_REDIRECTING, L"http://h/0123/pkg.exe");
@@ -101,7 +103,7 @@ TEST(BindCallback, KeepsTheLatestRedirectAndTheAnnouncedLength) {
     callback.OnResponse(200, c.headers, nullptr, nullptr);
     EXPECT_EQ(c.length, callback.AnnouncedLength()) << testing::PrintToString(c.headers ? c.headers : L"(null)");
   }
-  callback.EndAttempt();
+  callback.Detach();
 }
 
 TEST_F(WinDownloaderTest, DownloadsThePackage) {
@@ -241,6 +243,60 @@ TEST_F(WinDownloaderTest, ABodyCutShortIsFetchedAgain) {
     ASSERT_EQ(2u, gets.size()) << digest;
     EXPECT_EQ(100000, gets[0].sent) << digest;
   }
+}
+
+// An aborted bind that does not stop within its grace can still deliver
+// notifications once the next attempt has begun. Here the first attempt's
+// body is cut short; while the second attempt's bind runs, the first
+// attempt's callback receives late data, progress and its stop. None of it
+// may reach the second attempt: its file, its stop or the reports. The late
+// callback stays usable while someone holds it, even after the downloader
+// is gone, and answers E_ABORT, which tells a bind to stop.
+TEST_F(WinDownloaderTest, LateNotificationsOfAnEarlierAttemptDoNotReachTheNext) {
+  const std::string id = UniqueId();
+  auto downloader = std::make_unique<CWinDownloader>(
+      recorder->Callback(), PackageUrl("id=" + id + ",size=300000,dropafter=100000,dropaftern=1"), target);
+  Utils::UniqueCom<IBindStatusCallback> first;
+  int binds = 0;
+  HRESULT lateData = S_OK, lateProgress = S_OK;
+  downloader->ObserveBindsForTests([&](IBindStatusCallback* callback) {
+    if (++binds == 1) {
+      callback->AddRef();  // held, as the moniker of a bind that will not stop holds it
+      first.Reset(callback);
+      return;
+    }
+    if (binds != 2 || !first) return;
+    Utils::UniqueCom<IStream> stream;
+    ASSERT_EQ(S_OK, CreateStreamOnHGlobal(nullptr, TRUE, stream.Receive()));
+    const std::string junk(4096, 'x');
+    ULONG done = 0;
+    ASSERT_EQ(S_OK, stream.Get()->Write(junk.data(), static_cast<ULONG>(junk.size()), &done));
+    ASSERT_EQ(S_OK, stream.Get()->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr));
+    FORMATETC format = {};
+    STGMEDIUM medium = {};
+    medium.tymed = TYMED_ISTREAM;
+    medium.pstm = stream.Get();
+    lateData = first.Get()->OnDataAvailable(BSCF_LASTDATANOTIFICATION, done, &format, &medium);
+    lateProgress = first.Get()->OnProgress(1, 2, BINDSTATUS_DOWNLOADINGDATA, L"");
+    first.Get()->OnStopBinding(E_ABORT, nullptr);
+  });
+  downloader->Start();
+  ASSERT_TRUE(recorder->WaitOutcome(kOutcomeTimeoutMs));
+  downloader.reset();
+
+  EXPECT_EQ(E_ABORT, lateData);
+  EXPECT_EQ(E_ABORT, lateProgress);
+  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS}), recorder->Codes());
+  EXPECT_EQ(300000, SizeOfFile(target));
+  ASSERT_EQ(2u, Gets(RequestLog(id)).size()) << "the second attempt was not disturbed";
+  EXPECT_EQ(2, binds);
+
+  // The downloader is gone; the callback it handed out is not.
+  ASSERT_TRUE(first);
+  const size_t reports = recorder->Events().size();
+  EXPECT_EQ(E_ABORT, first.Get()->OnProgress(2, 2, BINDSTATUS_DOWNLOADINGDATA, L""));
+  EXPECT_EQ(reports, recorder->Events().size());
+  first.Reset();
 }
 
 // A server that holds the connection silent after the first bytes: each

@@ -7,7 +7,8 @@
   package_server.py stop STATE_DIR
 
 GET and HEAD with single byte ranges; every request is appended to
-STATE_DIR/requests.log ("METHOD PATH RANGE"). Any other path answers 404.
+STATE_DIR/requests.log ("METHOD PATH RANGE ACCEPT-ENCODING", "-" for a header
+that was not sent, blanks removed). Any other path answers 404.
 
 The downloaders take anything under 1 MiB for a broken answer, so a smaller
 FILE (a test program) is served as a copy in STATE_DIR with zero bytes after
@@ -24,8 +25,13 @@ digest segment says, with comma-separated options applied to its GETs:
                  holdfor=SEC seconds (default 600), then close
   pace=MS        pause MS milliseconds after every 64 KiB of body, so that
                  a download takes a while for everyone to watch
+  gzip=1         when the client accepts gzip, serve the file gzipped as the
+                 resource itself, as a server that stores it compressed
+                 does: a Range and a cut count bytes of the compressed body
 """
+import gzip
 import hashlib
+import io
 import os
 import signal
 import socket
@@ -37,6 +43,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 _lock = threading.Lock()
 _gets = {}          # options text -> GETs so far
+_gzipped = {}       # local file -> its bytes gzipped
 
 
 def parse_options(text):
@@ -59,7 +66,8 @@ class Handler(BaseHTTPRequestHandler):
 
     def record(self):
         with open(os.path.join(self.state_dir, "requests.log"), "a") as f:
-            f.write("%s %s %s\n" % (self.command, self.path, self.headers.get("Range", "-")))
+            f.write("%s %s %s %s\n" % (self.command, self.path, self.headers.get("Range", "-"),
+                                        self.headers.get("Accept-Encoding", "-").replace(" ", "")))
 
     def send_body(self, head):
         self.record()
@@ -75,7 +83,10 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
-        size = os.path.getsize(path)
+        compressed = None
+        if opts.get("gzip") == "1" and "gzip" in self.headers.get("Accept-Encoding", ""):
+            compressed = gzipped(path)
+        size = len(compressed) if compressed is not None else os.path.getsize(path)
         start, end, status = 0, size - 1, 200
         rng = self.headers.get("Range")
         if rng and rng.startswith("bytes="):
@@ -91,6 +102,8 @@ class Handler(BaseHTTPRequestHandler):
             status = 206
         self.send_response(status)
         self.send_header("Content-Type", "application/octet-stream")
+        if compressed is not None:
+            self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(end - start + 1))
         self.send_header("Accept-Ranges", "bytes")
         if status == 206:
@@ -112,7 +125,7 @@ class Handler(BaseHTTPRequestHandler):
             if "hold" in opts:
                 left = min(left, int(opts["hold"]))
                 hold = float(opts.get("holdfor", "600"))
-        with open(path, "rb") as f:
+        with open(path, "rb") if compressed is None else io.BytesIO(compressed) as f:
             f.seek(start)
             while left > 0:
                 chunk = f.read(min(left, 1 << 16))
@@ -137,6 +150,14 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_HEAD(self):
         self.send_body(True)
+
+
+def gzipped(path):
+    with _lock:
+        if path not in _gzipped:
+            with open(path, "rb") as f:
+                _gzipped[path] = gzip.compress(f.read(), compresslevel=1, mtime=0)
+        return _gzipped[path]
 
 
 def md5_of(path):

@@ -51,6 +51,11 @@ class Journal {
     std::lock_guard<std::mutex> lock(mutex_);
     return events_;
   }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.clear();
+    reports_.clear();
+  }
   std::vector<Report> Reports() {
     std::lock_guard<std::mutex> lock(mutex_);
     return reports_;
@@ -245,6 +250,35 @@ TEST_F(Chain, LaterAttemptKeepsThePackagePathButMovesTheFolder) {
   EXPECT_NE(std::wstring::npos, cmd.find(L" -instdir=\"" + b + L"\" /D=" + b)) << Utils::ToNarrow(cmd, CP_UTF8);
   EXPECT_FALSE(FileExists(packageUnderA)) << "the earlier folder's package goes at the next clean-up";
   EXPECT_EQ(1, factoryCalls_);
+}
+
+// A download that fails for good takes back the install folder made for it
+// while it is empty; a folder that was there before, or holds anything, stays.
+TEST_F(Chain, AFailedDownloadRemovesTheEmptyFolderMadeForIt) {
+  const struct {
+    const char* name;
+    bool existed;
+    bool leavesAFile;  // the script leaves the package's scenario file beside it
+    bool stays;
+  } cases[] = {
+      {"made for this install", false, false, false},
+      {"there before", true, false, true},
+      {"holds a file", false, true, true},
+  };
+  for (const auto& c : cases) {
+    const std::wstring parent = dir_.File(Utils::ToWide(c.name, CP_UTF8)), folder = parent + L"\\parlomind";
+    ASSERT_TRUE(Utils::CreateFolderTree(c.existed ? folder : parent)) << c.name;
+    std::vector<Step> script = {{DL_CODE_START, 1.0}};
+    if (c.leavesAFile) script.push_back({0, 0, L"exit 0\n"});
+    script.push_back({DL_CODE_FAIL, 28, L"LibCurl"});
+    MakeChain({script});
+    StartIn(folder);
+    ASSERT_TRUE(journal_.WaitFor("W1004")) << c.name;
+    chain_.reset();  // the clean-up after the report is done
+    EXPECT_EQ(c.stays, FileExists(folder)) << c.name;
+    EXPECT_TRUE(FileExists(parent)) << c.name << ": above the folder";
+    journal_.Clear();
+  }
 }
 
 class ChainWithOldVersion : public Chain {

@@ -75,6 +75,44 @@ TEST(CreateFolderTree, CreatesWhatIsMissing) {
   }
 }
 
+// What CreateFolderTree made is all RemoveEmptyFolders may take back: from
+// the folder up to the highest level made, each only while it is empty.
+TEST(RemoveEmptyFolders, TakesBackOnlyTheEmptyLevelsThatWereMade) {
+  TempDir dir;
+  const std::wstring apps = dir.Path() + L"\\Apps", made = apps + L"\\New", folder = made + L"\\parlomind";
+  ASSERT_TRUE(CreateDirectoryW(apps.c_str(), nullptr));
+  std::wstring created = L"stale";
+  ASSERT_TRUE(Utils::CreateFolderTree(folder, &created));
+  EXPECT_EQ(made, created);
+  std::wstring again = L"stale";
+  ASSERT_TRUE(Utils::CreateFolderTree(folder + L"\\", &again));
+  EXPECT_EQ(L"", again) << "nothing new";
+
+  const struct {
+    const char* name;
+    std::wstring file;  // put there first; empty: none
+    std::wstring path, top;
+    bool folderStays, madeStays;
+  } cases[] = {
+      {"not empty", folder + L"\\part", folder, made, true, true},
+      {"nothing was made", L"", folder, L"", true, true},
+      {"not below the top", L"", folder, dir.Path() + L"\\Other", true, true},
+      {"the level above holds something", made + L"\\other", folder, made, false, true},
+      {"every empty level up to the top", L"", folder, made + L"\\", false, false},
+  };
+  for (const auto& c : cases) {
+    Utils::CreateFolderTree(folder);
+    if (!c.file.empty()) {
+      ASSERT_TRUE(TestSupport::WriteFileBytes(c.file, "x")) << c.name;
+    }
+    Utils::RemoveEmptyFolders(c.path, c.top);
+    EXPECT_EQ(c.folderStays, IsFolder(folder)) << c.name;
+    EXPECT_EQ(c.madeStays, IsFolder(made)) << c.name;
+    EXPECT_TRUE(IsFolder(apps)) << c.name << ": above the top";
+    if (!c.file.empty()) DeleteFileW(c.file.c_str());
+  }
+}
+
 TEST(InstallerTempFolder, MadeOnceUnderTheTemporaryFolder) {
   TempDir dir;
   TempPathOverride tmp(dir.Path());
