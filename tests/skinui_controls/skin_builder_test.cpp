@@ -284,6 +284,39 @@ TEST_F(SkinBuilderWindow, AttachedTreeWorksAndGroupsHold) {
   EXPECT_EQ(2, manager().GetOptionGroup(L"g")->GetSize());
 }
 
+// The builder lends its manager while it sets a control's name. A control
+// that dies before its tree is attached must leave no name behind: the name
+// would answer with freed memory and hide a live control of that name.
+TEST_F(SkinBuilderWindow, DeletedControlsLeaveNoNameBehind) {
+  WriteText(L"named.xml", "<Window><Button name=\"x\"/></Window>");
+  struct Case {
+    const char* what;
+    const wchar_t* xml;
+    bool callerDeletes;
+  } cases[] = {
+      {"below a parent that is no container", L"<Window><Label><VBox><Button name=\"x\"/></VBox></Label></Window>",
+       false},
+      {"a second top-level control", L"<Window><VBox/><Button name=\"x\"/></Window>", false},
+      {"an include directly below the root", L"<Window><Include source=\"named.xml\"/><VBox/></Window>", false},
+      {"an unattached tree the caller deletes", L"<Window><VBox><Button name=\"x\"/></VBox></Window>", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(nullptr, Build(c.xml, nullptr, &manager()));
+    if (c.callerDeletes) DeleteTrees();
+    EXPECT_EQ(nullptr, manager().FindControl(L"x"));
+
+    CControlUI* live = Build(L"<Window><HBox><Label name=\"x\"/></HBox></Window>", nullptr, &manager());
+    ASSERT_NE(nullptr, live);
+    ASSERT_TRUE(manager().AttachRoot(trees_.back().release()));
+    trees_.pop_back();
+    EXPECT_EQ(AsContainer(live)->GetItemAt(0), manager().FindControl(L"x")) << "the attached control has the name";
+    manager().AttachRoot(nullptr);
+    EXPECT_EQ(nullptr, manager().FindControl(L"x"));
+    DeleteTrees();
+  }
+}
+
 TEST_F(SkinBuilderWindow, IncludedSkinGetsTheSameParentAndManager) {
   WriteText(L"part.xml", "<Window><Font id=\"9\" name=\"Arial\" size=\"25\"/><Label name=\"x\"/></Window>");
   CControlUI* root =
