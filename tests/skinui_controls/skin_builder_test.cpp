@@ -166,6 +166,36 @@ TEST_F(SkinBuilderTest, IncludeRepeatsAnotherSkinFile) {
   EXPECT_EQ((Names{L"Label", L"Button", L"Label", L"Button", L"Label", L"Button", L"Option"}), ChildClasses(root));
 }
 
+// Counts its instances, so that a test sees controls nobody deleted.
+class CountedControl : public CControlUI {
+ public:
+  explicit CountedControl(int* live) : live_(live) { ++*live_; }
+  ~CountedControl() override { --*live_; }
+
+ private:
+  int* live_;
+};
+
+class CountingCallback : public IDialogBuilderCallback {
+ public:
+  CControlUI* CreateCustomControl(const wchar_t* className) override {
+    return wcscmp(className, L"Counted") == 0 ? new CountedControl(&live) : nullptr;
+  }
+  int live = 0;
+};
+
+TEST_F(SkinBuilderTest, IncludeBelowTheRootAddsNothingAndLeavesNothing) {
+  WriteText(L"counted.xml", "<Window><Counted/><Counted/></Window>");
+  CountingCallback callback;
+  CControlUI* root =
+      Build(L"<Window><Include source=\"counted.xml\" count=\"2\"/><VBox><Counted/></VBox></Window>", &callback);
+  ASSERT_NE(nullptr, root);
+  EXPECT_STREQ(L"VerticalLayout", root->GetClass()) << "an include adds no control at its level";
+  EXPECT_EQ(1, callback.live) << "only the VBox's child may be alive: nothing owns the included controls";
+  DeleteTrees();
+  EXPECT_EQ(0, callback.live);
+}
+
 TEST_F(SkinBuilderTest, IncludeOfItselfEnds) {
   WriteText(L"loop.xml", "<Window><Label/><Include source=\"loop.xml\" count=\"2\"/></Window>");
   CControlUI* root = Build(L"<Window><VerticalLayout><Include source=\"loop.xml\"/></VerticalLayout></Window>");
