@@ -57,6 +57,7 @@ bool IsInTree(const CControlUI* root, const CControlUI* control) {
 
 CUIManager::CUIManager() : surfaces_(std::make_unique<WindowSurfaces>()) {
   ManagerProcessState& state = ProcessState();
+  ++state.liveManagers;
   if (!state.defaultFont) {
     LOGFONTW lf = {};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
@@ -75,7 +76,9 @@ CUIManager::~CUIManager() {
   OnWindowGone();
   RemoveAllFonts();
   RemoveAllImages();
-  RemoveItem(ProcessState().managers, this);
+  ManagerProcessState& state = ProcessState();
+  RemoveItem(state.managers, this);
+  if (--state.liveManagers == 0) state.retiredSharedImages.clear();
 }
 
 void CUIManager::Init(HWND window, const wchar_t* name) {

@@ -37,6 +37,10 @@ struct ManagerProcessState {
   // Entries declared shared, or added by a manager that forces sharing.
   FontTable sharedFonts;
   std::unordered_map<std::wstring, ImagePtr> sharedImages;
+  // Shared entries replaced or removed by any manager: controls of every
+  // window may still point at them, so they go with the last manager.
+  std::vector<ImagePtr> retiredSharedImages;
+  int liveManagers = 0;  // constructed and not yet destroyed
   std::unordered_map<std::wstring, std::wstring> sharedAttributeLists;
 
   // From the system's GUI font, made when the first manager is constructed.

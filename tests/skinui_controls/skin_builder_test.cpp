@@ -11,6 +11,7 @@
 #include "skinui/container.h"
 #include "skinui/label.h"
 #include "skinui/option.h"
+#include "skinui/render_types.h"
 #include "skinui/ui_ptr_array.h"
 #include "skinui/skin_builder.h"
 #include "skinui/ui_manager.h"
@@ -355,6 +356,60 @@ TEST_F(SkinBuilderWindow, IncludedSkinGetsTheSameParentAndManager) {
   EXPECT_EQ((Names{L"Label", L"Label"}), ChildClasses(root));
   ASSERT_NE(nullptr, manager().GetFontInfo(9));
   EXPECT_EQ(25, manager().GetFontInfo(9)->size);
+}
+
+// ---- Shared images -----------------------------------------------------------
+
+// A shared image serves every window. When one window declares it again or
+// removes it, the entry that another window's controls point at must stay
+// until no window is left. Without a fixture, so that no other manager lives.
+TEST(SkinBuilderSharedImage, ReplacedEntryLivesUntilTheLastManagerGoes) {
+  RenderTest::ScratchFolder folder;
+  folder.Write(L"shared.png", RenderTest::MakePng(2, 2, std::vector<DWORD>(4, ControlsTest::kRed)));
+  CUIManager::SetResourceArchive(L"", false);
+  CUIManager::SetResourcePath(folder.Path().c_str());
+  const wchar_t* skin = L"<Window><Image name=\"shared.png\" shared=\"true\"/><Control bkimage=\"shared.png\"/></Window>";
+  struct Case {
+    const char* what;
+    bool removes;   // else declares it again
+    bool destroys;  // else is initialised again
+  } cases[] = {
+      {"declared again, then destroyed", false, true},
+      {"declared again, then initialised again", false, false},
+      {"removed, then destroyed", true, true},
+      {"removed, then initialised again", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto user = std::make_unique<CUIManager>();
+    CSkinBuilder userBuilder;
+    std::unique_ptr<CControlUI> shown(userBuilder.Create(skin, nullptr, nullptr, user.get()));
+    ASSERT_NE(nullptr, shown);
+    const ImageEntry* image = user->GetImage(L"shared.png");
+    ASSERT_NE(nullptr, image);
+    const HGDIOBJ bitmap = image->bitmap;
+
+    auto other = std::make_unique<CUIManager>();
+    if (c.removes) {
+      ASSERT_TRUE(other->RemoveImage(L"shared.png", true));
+    } else {
+      CSkinBuilder otherBuilder;
+      std::unique_ptr<CControlUI> otherRoot(otherBuilder.Create(skin, nullptr, nullptr, other.get()));
+      ASSERT_NE(nullptr, otherRoot);
+    }
+    if (c.destroys) {
+      other.reset();
+    } else {
+      other->Init(nullptr);
+    }
+    EXPECT_EQ(OBJ_BITMAP, static_cast<int>(::GetObjectType(bitmap))) << "the first window's control still shows it";
+
+    shown.reset();
+    other.reset();
+    user.reset();
+    EXPECT_EQ(0, static_cast<int>(::GetObjectType(bitmap))) << "freed once no manager is left";
+  }
+  CUIManager::SetResourcePath(L"");
 }
 
 }  // namespace
