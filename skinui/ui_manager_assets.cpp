@@ -58,8 +58,11 @@ HFONT CUIManager::GetFont(int id) {
 
 HFONT CUIManager::GetFont(const wchar_t* face, int size, bool bold, bool underline, bool italic) {
   if (!face) return nullptr;
+  // Entries carry the face as the font was made with it, so a longer name
+  // is cut the same way before it is compared.
+  const std::wstring stored = FontFaceName(face);
   auto matches = [&](const ManagedFont& f) {
-    return f.info.faceName == face && f.info.size == size && f.info.bold == bold &&
+    return f.info.faceName == stored.c_str() && f.info.size == size && f.info.bold == bold &&
            f.info.underline == underline && f.info.italic == italic;
   };
   for (const auto& entry : fonts_) {

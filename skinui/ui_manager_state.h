@@ -56,6 +56,11 @@ struct ManagerProcessState {
 
 ManagerProcessState& ProcessState();
 
+// The face name a font made from `face` carries: cut to the 31 characters
+// GDI takes, or the GUI font's face when `face` is empty. Looking a font up
+// by face compares with this.
+std::wstring FontFaceName(const wchar_t* face);
+
 // A font like the system's GUI font with the given face, pixel size and
 // styles; null when the system cannot make it.
 std::unique_ptr<ManagedFont> MakeManagedFont(const wchar_t* face, int size, bool bold,
