@@ -183,14 +183,18 @@ void CSkinBuilder::Include(const CXmlElement& element, CControlUI* parent, CUIMa
     CSkinBuilder nested;
     nested.includeDepth_ = includeDepth_ + 1;
     nested.includeBudget_ = includeBudget_;
+    CControlUI* built = nullptr;
     if (resourceType_) {
       const int id = AttributeInt(source);
       // Only the 16-bit ids MAKEINTRESOURCE can carry.
       if (id <= 0 || id > 0xFFFF) return;
-      nested.Create(MAKEINTRESOURCEW(id), resourceType_, callback_, manager, parent);
+      built = nested.Create(MAKEINTRESOURCEW(id), resourceType_, callback_, manager, parent);
     } else {
-      nested.Create(source, nullptr, callback_, manager, parent);
+      built = nested.Create(source, nullptr, callback_, manager, parent);
     }
+    // With a parent the included controls are its children. Without one
+    // nothing would own them: an include adds no control at its level.
+    if (!parent && built) built->Delete();
   }
 }
 

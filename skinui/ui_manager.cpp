@@ -44,10 +44,20 @@ void ForEachControl(CControlUI* root, F visit) {
   root->FindControl(&Walk::Visit, &visit, kFindMeFirst);
 }
 
+// Whether the control belongs to the tree of `root` (is the root or one of
+// its descendants): only those have their names in the name map.
+bool IsInTree(const CControlUI* root, const CControlUI* control) {
+  for (; root && control; control = control->GetParent()) {
+    if (control == root) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 CUIManager::CUIManager() : surfaces_(std::make_unique<WindowSurfaces>()) {
   ManagerProcessState& state = ProcessState();
+  ++state.liveManagers;
   if (!state.defaultFont) {
     LOGFONTW lf = {};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
@@ -66,7 +76,9 @@ CUIManager::~CUIManager() {
   OnWindowGone();
   RemoveAllFonts();
   RemoveAllImages();
-  RemoveItem(ProcessState().managers, this);
+  ManagerProcessState& state = ProcessState();
+  RemoveItem(state.managers, this);
+  if (--state.liveManagers == 0) state.retiredSharedImages.clear();
 }
 
 void CUIManager::Init(HWND window, const wchar_t* name) {
@@ -95,10 +107,12 @@ bool CUIManager::AttachRoot(CControlUI* control) {
   keyControl_ = nullptr;
   hover_ = nullptr;
   click_ = nullptr;
+  // Only controls of the attached tree have names here; whatever the map
+  // still holds belongs to no tree.
+  names_.clear();
   if (root_) {
     DeleteDelayedCleanup();
     asyncNotify_.clear();
-    names_.clear();
     postPaint_.clear();
     nativeWindows_.clear();
     AddDelayedCleanup(root_);
@@ -135,6 +149,7 @@ CControlUI* CUIManager::GetRoot() const { return root_; }
 void CUIManager::InitControls(CControlUI* control, CControlUI* parent) {
   if (!control) return;
   control->SetManager(this, parent ? parent : control->GetParent(), true);
+  if (!IsInTree(root_, control)) return;
   ForEachControl(control, [this](CControlUI* c) {
     const CUIString name = c->GetName();
     if (!name.IsEmpty()) names_.emplace(name.GetData(), c);  // the first one keeps the name
@@ -162,6 +177,10 @@ void CUIManager::NameChanged(CControlUI* control) {
   for (auto it = names_.begin(); it != names_.end();) {
     it = it->second == control ? names_.erase(it) : std::next(it);
   }
+  // A control outside the tree (the skin builder lends the manager to each
+  // control while it applies its attributes) may be deleted without the
+  // manager knowing: its name is registered when its tree is attached.
+  if (!IsInTree(root_, control)) return;
   const CUIString name = control->GetName();
   if (!name.IsEmpty()) names_.emplace(name.GetData(), control);
 }

@@ -58,8 +58,11 @@ HFONT CUIManager::GetFont(int id) {
 
 HFONT CUIManager::GetFont(const wchar_t* face, int size, bool bold, bool underline, bool italic) {
   if (!face) return nullptr;
+  // Entries carry the face as the font was made with it, so a longer name
+  // is cut the same way before it is compared.
+  const std::wstring stored = FontFaceName(face);
   auto matches = [&](const ManagedFont& f) {
-    return f.info.faceName == face && f.info.size == size && f.info.bold == bold &&
+    return f.info.faceName == stored.c_str() && f.info.size == size && f.info.bold == bold &&
            f.info.underline == underline && f.info.italic == italic;
   };
   for (const auto& entry : fonts_) {
@@ -151,20 +154,24 @@ const ImageEntry* CUIManager::AddImage(const wchar_t* name, const wchar_t* type,
       CRenderer::AdjustImageHsl(true, image.get(), state.hue, state.saturation, state.lightness);
     }
   }
-  auto& table = shared || forceShared_ ? ProcessState().sharedImages : images_;
+  ManagerProcessState& state = ProcessState();
+  const bool toShared = shared || forceShared_;
+  auto& table = toShared ? state.sharedImages : images_;
   ImagePtr& slot = table[name];
-  // Controls may still point at the entry being replaced.
-  if (slot) retiredImages_.push_back(std::move(slot));
+  // Controls may still point at the entry being replaced; those of any
+  // window when it is shared.
+  if (slot) (toShared ? state.retiredSharedImages : retiredImages_).push_back(std::move(slot));
   slot = std::move(image);
   return slot.get();
 }
 
 bool CUIManager::RemoveImage(const wchar_t* name, bool shared) {
   if (!name) return false;
-  auto& table = shared ? ProcessState().sharedImages : images_;
+  ManagerProcessState& state = ProcessState();
+  auto& table = shared ? state.sharedImages : images_;
   auto it = table.find(name);
   if (it == table.end()) return false;
-  retiredImages_.push_back(std::move(it->second));
+  (shared ? state.retiredSharedImages : retiredImages_).push_back(std::move(it->second));
   table.erase(it);
   return true;
 }

@@ -17,14 +17,27 @@ void ImageEntryRelease::operator()(ImageEntry* entry) const {
   if (entry) CRenderer::ReleaseImageEntry(entry, true);
 }
 
-std::unique_ptr<ManagedFont> MakeManagedFont(const wchar_t* face, int size, bool bold,
-                                             bool underline, bool italic) {
+namespace {
+
+LOGFONTW GuiFont() {
   LOGFONTW lf = {};
   ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
-  if (face && *face) {
-    std::wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-    lf.lfFaceName[LF_FACESIZE - 1] = L'\0';
-  }
+  return lf;
+}
+
+}  // namespace
+
+std::wstring FontFaceName(const wchar_t* face) {
+  if (face && *face) return std::wstring(face, ::wcsnlen(face, LF_FACESIZE - 1));
+  return GuiFont().lfFaceName;
+}
+
+std::unique_ptr<ManagedFont> MakeManagedFont(const wchar_t* face, int size, bool bold,
+                                             bool underline, bool italic) {
+  LOGFONTW lf = GuiFont();
+  const std::wstring faceName = FontFaceName(face);
+  std::wcsncpy(lf.lfFaceName, faceName.c_str(), LF_FACESIZE - 1);
+  lf.lfFaceName[LF_FACESIZE - 1] = L'\0';
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfHeight = -size;
   // GDI takes weights up to 1000; the GUI font's 400 plus 700 would exceed it.

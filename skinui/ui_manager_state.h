@@ -37,6 +37,10 @@ struct ManagerProcessState {
   // Entries declared shared, or added by a manager that forces sharing.
   FontTable sharedFonts;
   std::unordered_map<std::wstring, ImagePtr> sharedImages;
+  // Shared entries replaced or removed by any manager: controls of every
+  // window may still point at them, so they go with the last manager.
+  std::vector<ImagePtr> retiredSharedImages;
+  int liveManagers = 0;  // constructed and not yet destroyed
   std::unordered_map<std::wstring, std::wstring> sharedAttributeLists;
 
   // From the system's GUI font, made when the first manager is constructed.
@@ -51,6 +55,11 @@ struct ManagerProcessState {
 };
 
 ManagerProcessState& ProcessState();
+
+// The face name a font made from `face` carries: cut to the 31 characters
+// GDI takes, or the GUI font's face when `face` is empty. Looking a font up
+// by face compares with this.
+std::wstring FontFaceName(const wchar_t* face);
 
 // A font like the system's GUI font with the given face, pixel size and
 // styles; null when the system cannot make it.

@@ -256,6 +256,20 @@ TEST_F(LabelPlacement, DefaultColoursComeFromTheManagerAndStay) {
   EXPECT_EQ(manager_.GetDefaultDisabledColor(), label.GetDisabledTextColor());
 }
 
+// Face names are kept to the 31 characters GDI takes. A {f} tag with a longer
+// face must find the font its first paint made, not make one per paint.
+TEST_F(LabelPlacement, MarkupFontWithALongFaceIsMadeOnce) {
+  CLabelUI label;
+  label.ApplyAttributeList(L"showhtml=\"true\" textcolor=\"#FF000000\"");
+  label.SetText(L"{f ParlomindSansSerifCondensedDisplay 14}long{/f} {f ParlomindSansSerifCondensedDisplay 14 bold}bold{/f}");
+  Canvas canvas(200, 30, ControlsTest::kWhite);
+  Paint(label, canvas, {0, 0, 200, 30});
+  EXPECT_GT(canvas.CountOther({0, 0, 200, 30}, ControlsTest::kWhite), 0);
+  const DWORD before = TestSupport::GdiObjects();
+  for (int i = 0; i < 1000; ++i) label.DoPaint(canvas.DC(), SkinUI::CUIRect(0, 0, 200, 30), nullptr);
+  EXPECT_EQ(before, TestSupport::GdiObjects());
+}
+
 // ---- The GDI+ effect text ---------------------------------------------------
 
 TEST(LabelEffect, EffectAttributesAreStored) {

@@ -11,6 +11,7 @@
 #include "skinui/container.h"
 #include "skinui/label.h"
 #include "skinui/option.h"
+#include "skinui/render_types.h"
 #include "skinui/ui_ptr_array.h"
 #include "skinui/skin_builder.h"
 #include "skinui/ui_manager.h"
@@ -166,6 +167,36 @@ TEST_F(SkinBuilderTest, IncludeRepeatsAnotherSkinFile) {
   EXPECT_EQ((Names{L"Label", L"Button", L"Label", L"Button", L"Label", L"Button", L"Option"}), ChildClasses(root));
 }
 
+// Counts its instances, so that a test sees controls nobody deleted.
+class CountedControl : public CControlUI {
+ public:
+  explicit CountedControl(int* live) : live_(live) { ++*live_; }
+  ~CountedControl() override { --*live_; }
+
+ private:
+  int* live_;
+};
+
+class CountingCallback : public IDialogBuilderCallback {
+ public:
+  CControlUI* CreateCustomControl(const wchar_t* className) override {
+    return wcscmp(className, L"Counted") == 0 ? new CountedControl(&live) : nullptr;
+  }
+  int live = 0;
+};
+
+TEST_F(SkinBuilderTest, IncludeBelowTheRootAddsNothingAndLeavesNothing) {
+  WriteText(L"counted.xml", "<Window><Counted/><Counted/></Window>");
+  CountingCallback callback;
+  CControlUI* root =
+      Build(L"<Window><Include source=\"counted.xml\" count=\"2\"/><VBox><Counted/></VBox></Window>", &callback);
+  ASSERT_NE(nullptr, root);
+  EXPECT_STREQ(L"VerticalLayout", root->GetClass()) << "an include adds no control at its level";
+  EXPECT_EQ(1, callback.live) << "only the VBox's child may be alive: nothing owns the included controls";
+  DeleteTrees();
+  EXPECT_EQ(0, callback.live);
+}
+
 TEST_F(SkinBuilderTest, IncludeOfItselfEnds) {
   WriteText(L"loop.xml", "<Window><Label/><Include source=\"loop.xml\" count=\"2\"/></Window>");
   CControlUI* root = Build(L"<Window><VerticalLayout><Include source=\"loop.xml\"/></VerticalLayout></Window>");
@@ -284,6 +315,39 @@ TEST_F(SkinBuilderWindow, AttachedTreeWorksAndGroupsHold) {
   EXPECT_EQ(2, manager().GetOptionGroup(L"g")->GetSize());
 }
 
+// The builder lends its manager while it sets a control's name. A control
+// that dies before its tree is attached must leave no name behind: the name
+// would answer with freed memory and hide a live control of that name.
+TEST_F(SkinBuilderWindow, DeletedControlsLeaveNoNameBehind) {
+  WriteText(L"named.xml", "<Window><Button name=\"x\"/></Window>");
+  struct Case {
+    const char* what;
+    const wchar_t* xml;
+    bool callerDeletes;
+  } cases[] = {
+      {"below a parent that is no container", L"<Window><Label><VBox><Button name=\"x\"/></VBox></Label></Window>",
+       false},
+      {"a second top-level control", L"<Window><VBox/><Button name=\"x\"/></Window>", false},
+      {"an include directly below the root", L"<Window><Include source=\"named.xml\"/><VBox/></Window>", false},
+      {"an unattached tree the caller deletes", L"<Window><VBox><Button name=\"x\"/></VBox></Window>", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(nullptr, Build(c.xml, nullptr, &manager()));
+    if (c.callerDeletes) DeleteTrees();
+    EXPECT_EQ(nullptr, manager().FindControl(L"x"));
+
+    CControlUI* live = Build(L"<Window><HBox><Label name=\"x\"/></HBox></Window>", nullptr, &manager());
+    ASSERT_NE(nullptr, live);
+    ASSERT_TRUE(manager().AttachRoot(trees_.back().release()));
+    trees_.pop_back();
+    EXPECT_EQ(AsContainer(live)->GetItemAt(0), manager().FindControl(L"x")) << "the attached control has the name";
+    manager().AttachRoot(nullptr);
+    EXPECT_EQ(nullptr, manager().FindControl(L"x"));
+    DeleteTrees();
+  }
+}
+
 TEST_F(SkinBuilderWindow, IncludedSkinGetsTheSameParentAndManager) {
   WriteText(L"part.xml", "<Window><Font id=\"9\" name=\"Arial\" size=\"25\"/><Label name=\"x\"/></Window>");
   CControlUI* root =
@@ -292,6 +356,60 @@ TEST_F(SkinBuilderWindow, IncludedSkinGetsTheSameParentAndManager) {
   EXPECT_EQ((Names{L"Label", L"Label"}), ChildClasses(root));
   ASSERT_NE(nullptr, manager().GetFontInfo(9));
   EXPECT_EQ(25, manager().GetFontInfo(9)->size);
+}
+
+// ---- Shared images -----------------------------------------------------------
+
+// A shared image serves every window. When one window declares it again or
+// removes it, the entry that another window's controls point at must stay
+// until no window is left. Without a fixture, so that no other manager lives.
+TEST(SkinBuilderSharedImage, ReplacedEntryLivesUntilTheLastManagerGoes) {
+  RenderTest::ScratchFolder folder;
+  folder.Write(L"shared.png", RenderTest::MakePng(2, 2, std::vector<DWORD>(4, ControlsTest::kRed)));
+  CUIManager::SetResourceArchive(L"", false);
+  CUIManager::SetResourcePath(folder.Path().c_str());
+  const wchar_t* skin = L"<Window><Image name=\"shared.png\" shared=\"true\"/><Control bkimage=\"shared.png\"/></Window>";
+  struct Case {
+    const char* what;
+    bool removes;   // else declares it again
+    bool destroys;  // else is initialised again
+  } cases[] = {
+      {"declared again, then destroyed", false, true},
+      {"declared again, then initialised again", false, false},
+      {"removed, then destroyed", true, true},
+      {"removed, then initialised again", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto user = std::make_unique<CUIManager>();
+    CSkinBuilder userBuilder;
+    std::unique_ptr<CControlUI> shown(userBuilder.Create(skin, nullptr, nullptr, user.get()));
+    ASSERT_NE(nullptr, shown);
+    const ImageEntry* image = user->GetImage(L"shared.png");
+    ASSERT_NE(nullptr, image);
+    const HGDIOBJ bitmap = image->bitmap;
+
+    auto other = std::make_unique<CUIManager>();
+    if (c.removes) {
+      ASSERT_TRUE(other->RemoveImage(L"shared.png", true));
+    } else {
+      CSkinBuilder otherBuilder;
+      std::unique_ptr<CControlUI> otherRoot(otherBuilder.Create(skin, nullptr, nullptr, other.get()));
+      ASSERT_NE(nullptr, otherRoot);
+    }
+    if (c.destroys) {
+      other.reset();
+    } else {
+      other->Init(nullptr);
+    }
+    EXPECT_EQ(OBJ_BITMAP, static_cast<int>(::GetObjectType(bitmap))) << "the first window's control still shows it";
+
+    shown.reset();
+    other.reset();
+    user.reset();
+    EXPECT_EQ(0, static_cast<int>(::GetObjectType(bitmap))) << "freed once no manager is left";
+  }
+  CUIManager::SetResourcePath(L"");
 }
 
 }  // namespace
