@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "app/log.h"
+#include "utils/log.h"
 #include "utils/text.h"
 
 namespace ConsoleProtocol {

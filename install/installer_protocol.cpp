@@ -2,9 +2,9 @@
 // begins the line wins.
 #include <cstdio>
 
-#include "app/log.h"
 #include "install/console_protocol.h"
 #include "install/installer.h"
+#include "utils/log.h"
 
 using namespace ConsoleProtocol;
 

@@ -4,10 +4,10 @@
 
 #include <climits>
 
-#include "app/log.h"
 #include "install/installer.h"
 #include "install/uninstaller.h"
 #include "tests/install/stand_in.h"
+#include "utils/log.h"
 
 using StandInTest::ExpectReports;
 using StandInTest::Report;
@@ -67,7 +67,7 @@ TEST(PackageParser, EveryKeyAndValueForm) {
   };
   for (const Case& c : cases) {
     Reports reports;
-    CInstaller installer(reports.Callback(), L"\"p.exe\"", L"", false, false, false);
+    CInstaller installer(reports.Callback(), L"\"p.exe\"");
     EXPECT_EQ(c.result, installer.Parse(c.chunk)) << c.name;
     ExpectReports(c.expected, reports.All(), c.name);
   }
@@ -82,7 +82,7 @@ TEST(PackageParser, ExePathIsLoggedStartExeIsNot) {
   std::vector<std::wstring> lines;
   g_lines = &lines;
   Log::SetSink(Collect);
-  CInstaller installer(nullptr, L"\"p.exe\"", L"", false, false, false);
+  CInstaller installer(nullptr, L"\"p.exe\"");
   installer.Parse(L"ExePath=C:\\P\\p.exe\r\nStartExe=C:\\P\\q.exe\n");
   Log::SetSink(nullptr);
   g_lines = nullptr;
@@ -93,7 +93,7 @@ TEST(PackageParser, ExePathIsLoggedStartExeIsNot) {
 }
 
 TEST(PackageParser, InstallVersionKeepsWhatCannotBeRead) {
-  CInstaller installer(nullptr, L"\"p.exe\"", L"", false, false, false);
+  CInstaller installer(nullptr, L"\"p.exe\"");
   installer.Parse(L"InstallVersion=3.1.7\n");
   EXPECT_EQ(3, installer.Version().major);
   EXPECT_EQ(1, installer.Version().minor);
@@ -117,7 +117,7 @@ TEST(PackageParser, EncodeSetsTheCodePage) {
       {L"Encode=12345\n", 0},      {L"Encode=-5\n", 0},
   };
   for (const auto& c : cases) {
-    CInstaller installer(nullptr, L"\"p.exe\"", L"", false, false, false);
+    CInstaller installer(nullptr, L"\"p.exe\"");
     installer.Parse(L"Encode=UTF8\n");
     EXPECT_EQ(0, installer.Parse(c.line));
     EXPECT_EQ(c.codePage, installer.CodePage()) << testing::PrintToString(std::wstring(c.line));
