@@ -230,7 +230,7 @@ TEST(InstallerRun, CodePageAnnouncedInTheSameWriteAppliesToTheNextLine) {
     auto installer = MakeInstaller(reports, package);
     installer->Start();
     installer.reset();
-    EXPECT_EQ(L"C:\\帕洛\r", reports.First(IST_INFO_INST_PATH).text) << c.name;
+    EXPECT_EQ(L"C:\\帕洛", reports.First(IST_INFO_INST_PATH).text) << c.name;
     EXPECT_EQ(1u, reports.Count(IST_CODE_SUCCESS)) << c.name;
   }
 }
