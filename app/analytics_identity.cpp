@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "app/install_location.h"
-#include "app/log.h"
 #include "utils/disk.h"
+#include "utils/log.h"
 #include "utils/probes.h"
 
 std::wstring FormatUpdateTime(const SYSTEMTIME& t) {

@@ -2,22 +2,16 @@
 
 #include <utility>
 
+#include "app/settings.h"
+#include "install/download_installer.h"
+
 namespace {
 
 class OrchestratorChain : public InstallChain {
  public:
-  OrchestratorChain(StageCallback reports, CDownloadInstaller::DownloaderFactory downloaderFactory)
-      : orchestrator_(std::move(reports), L"", L"", L"", true, true, true) {
-    if (downloaderFactory) orchestrator_.SetDownloaderFactory(std::move(downloaderFactory));
-  }
+  explicit OrchestratorChain(StageCallback reports) : orchestrator_(std::move(reports)) {}
 
-  void Configure(const InstallJob& job) override {
-    orchestrator_.SetParameters(job.packageUrl, job.oldInstallDir, job.oldUninstaller, job.installDir,
-                                job.desktopShortcut, job.quickLaunchShortcut, job.consoleUserIsAdmin,
-                                job.processIsAdmin, job.language);
-    orchestrator_.SetCreatedFolder(job.createdFolder);
-  }
-
+  void Configure(const InstallJob& job) override { orchestrator_.Configure(job); }
   void Start() override { orchestrator_.Start(); }
 
  private:
@@ -26,7 +20,17 @@ class OrchestratorChain : public InstallChain {
 
 }  // namespace
 
-std::unique_ptr<InstallChain> MakeOrchestratorChain(StageCallback reports,
-                                                    CDownloadInstaller::DownloaderFactory downloaderFactory) {
-  return std::make_unique<OrchestratorChain>(std::move(reports), std::move(downloaderFactory));
+InstallJob JobFromSettings(const InstallerSettings& settings) {
+  InstallJob job;
+  job.packageUrl = settings.downloadUrl;
+  job.downloadType = settings.downloadType;
+  job.downloadScale = settings.downloadScale;
+  job.packageArguments = settings.instCmd;
+  job.installOverRunningProduct = settings.insNew;
+  job.curlReady = settings.curlReady;
+  return job;
+}
+
+std::unique_ptr<InstallChain> MakeOrchestratorChain(StageCallback reports) {
+  return std::make_unique<OrchestratorChain>(std::move(reports));
 }

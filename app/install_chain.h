@@ -7,22 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "install/download_installer.h"
-#include "install/stage.h"
-
-// One installation as the window hands it over.
-struct InstallJob {
-  std::wstring packageUrl;
-  std::wstring oldInstallDir;   // the earlier installation's folder, or empty
-  std::wstring oldUninstaller;  // run first when not empty
-  std::wstring installDir;
-  bool desktopShortcut = true;
-  bool quickLaunchShortcut = true;
-  bool consoleUserIsAdmin = true;
-  bool processIsAdmin = true;
-  std::wstring language;  // the package's "-inslang="; empty gives none
-  std::wstring createdFolder;  // the highest folder of installDir made for this job; empty: none
-};
+#include "download/stage.h"
+#include "install/install_job.h"
 
 class InstallChain {
  public:
@@ -33,7 +19,12 @@ class InstallChain {
   virtual void Start() = 0;
 };
 
-// The orchestrator behind the window's interface; `downloaderFactory`, when
-// set, replaces the downloader the download type selects.
-std::unique_ptr<InstallChain> MakeOrchestratorChain(StageCallback reports,
-                                                    CDownloadInstaller::DownloaderFactory downloaderFactory);
+struct InstallerSettings;
+
+// A job with what the settings decide (package URL, download type, extra
+// package arguments, "-insnew", the progress share, libcurl's readiness);
+// the caller adds the folders, the flags and the language.
+InstallJob JobFromSettings(const InstallerSettings& settings);
+
+// The orchestrator behind the window's interface.
+std::unique_ptr<InstallChain> MakeOrchestratorChain(StageCallback reports);

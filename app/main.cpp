@@ -5,14 +5,14 @@
 
 #include <curl/curl.h>
 
-#include "app/log.h"
-#include "app/log_file.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "app/silent_install.h"
 #include "app/single_instance.h"
 #include "skinui/ui_manager.h"
 #include "skinui/window_shadow.h"
+#include "utils/log.h"
+#include "utils/log_file.h"
 
 namespace {
 // Records nothing: the system's own crash handling takes over.

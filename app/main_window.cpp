@@ -11,6 +11,7 @@
 #include "app/main_window_pages.h"
 #include "app/prompt_window.h"
 #include "app/settings.h"
+#include "install/download_installer.h"
 #include "skinui/combo.h"
 #include "skinui/control.h"
 #include "skinui/layouts.h"
@@ -100,7 +101,7 @@ void CMainWnd::OnSkinReady() {
 
   StageCallback reports = MailboxCallback(mailbox_);
   orchestrator_ = seams_.chain ? seams_.chain(std::move(reports))
-                               : MakeOrchestratorChain(std::move(reports), seams_.downloaderFactory);
+                               : MakeOrchestratorChain(std::move(reports));
 
   location_.LoadInstallRecord();
   previousInstallPresent_ = FileExists(location_.registeredInstallPath);
@@ -408,8 +409,8 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
   location_.installPath = folder;
   lastAttempt_ = {folder, desktopShortcut, quickLaunchShortcut};
   const std::wstring oldUninstaller = location_.IsOverrideDisabled(folder) ? L"" : location_.registeredUninstaller;
-  InstallJob job;
-  job.packageUrl = g_settings.downloadUrl;
+  InstallJob job = JobFromSettings(g_settings);
+  job.downloaderFactory = seams_.downloaderFactory;
   job.oldInstallDir = location_.registeredInstallPath;
   job.oldUninstaller = oldUninstaller;
   job.installDir = folder;

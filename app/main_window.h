@@ -49,8 +49,8 @@ struct MainWndSeams {
   // through `reports`; the orchestrator when empty. A chain that cannot be
   // made (null) leaves every install refused.
   std::function<std::unique_ptr<InstallChain>(StageCallback reports)> chain;
-  // The downloader the orchestrator uses (CDownloadInstaller::SetDownloaderFactory).
-  CDownloadInstaller::DownloaderFactory downloaderFactory;
+  // The downloader the orchestrator uses (InstallJob::downloaderFactory).
+  DownloaderFactory downloaderFactory;
   // Asks the user (ShowPrompt's signature and answers).
   std::function<int(HWND owner, const SkinUI::FrameDescription& prompt, const wchar_t* text,
                     const wchar_t* caption)>

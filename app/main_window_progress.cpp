@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/log.h"
 #include "skinui/sequence.h"
+#include "utils/log.h"
 
 const wchar_t kProgressTextFormat[] = L"正在安装中:%d%%，请稍候...";
 const wchar_t kProgressTextFormatPatient[] = L"正在安装中:%d%%，请耐心等待...";

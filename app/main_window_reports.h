@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "install/stage.h"
+#include "download/stage.h"
 
 struct StageReport {
   int32_t code = 0;

@@ -9,12 +9,13 @@
 
 #include "app/analytics_identity.h"
 #include "app/command_line.h"
+#include "app/install_chain.h"
 #include "app/install_location.h"
-#include "app/log.h"
 #include "app/main_window_checks.h"
 #include "app/settings.h"
 #include "install/download_installer.h"
 #include "utils/disk.h"
+#include "utils/log.h"
 #include "utils/network.h"
 #include "utils/probes.h"
 #include "utils/text.h"
@@ -109,11 +110,15 @@ int RunSilentInstall(const CommandLineOptions& options, const SilentInstallSeams
   }
 
   ReportQueue queue;
-  CDownloadInstaller chain([&queue](int32_t code, double value, const wchar_t* text) { queue.Push(code, value, text); },
-                           L"", L"", L"", true, true, true);
-  chain.SetParameters(g_settings.downloadUrl, location.registeredInstallPath, oldUninstaller, folder, true, true,
-                      location.consoleUserIsAdmin, location.processIsAdmin, L"");
-  chain.SetCreatedFolder(createdFolder);
+  InstallJob job = JobFromSettings(g_settings);
+  job.oldInstallDir = location.registeredInstallPath;
+  job.oldUninstaller = oldUninstaller;
+  job.installDir = folder;
+  job.consoleUserIsAdmin = location.consoleUserIsAdmin;
+  job.processIsAdmin = location.processIsAdmin;
+  job.createdFolder = createdFolder;
+  CDownloadInstaller chain([&queue](int32_t code, double value, const wchar_t* text) { queue.Push(code, value, text); });
+  chain.Configure(std::move(job));
   chain.Start();
 
   for (;;) {

@@ -1,6 +1,6 @@
 #include "download/cng_hash.h"
 
-#include "app/log.h"
+#include "utils/log.h"
 
 namespace Download {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/log.h"
 #include "download/curl_handle.h"
 #include "download/transfer_options.h"
+#include "utils/log.h"
 
 namespace {
 struct CrtFileTraits {

@@ -1,8 +1,8 @@
 #include "download/curl_downloader.h"
 
-#include "app/log.h"
 #include "download/digest.h"
 #include "download/package_check.h"
+#include "utils/log.h"
 
 CCurlDownloader::CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
                                  Download::PublisherPin pin)

@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
-#include "app/log.h"
 #include "download/cng_hash.h"
 #include "utils/handle.h"
+#include "utils/log.h"
 #include "utils/text.h"
 
 namespace Download {

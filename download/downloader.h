@@ -17,7 +17,7 @@
 #include <string>
 
 #include "download/publisher_pin.h"
-#include "install/stage.h"
+#include "download/stage.h"
 
 class CDownloader {
  public:
@@ -37,8 +37,16 @@ inline double NoWorkerFailValue(unsigned long error) {
 // other value: one libcurl stream.
 enum DownloadType : int { kDownloadSystem = 2, kDownloadMultiPart = 3 };
 
-// `pin`: the publisher pin every package must be signed under before it is
-// reported downloaded (Download::BuiltInPublisherPin() for the installer's
-// own packages); an empty pin checks the URL's digest only.
-std::unique_ptr<CDownloader> CreateDownloader(int downloadType, StageCallback callback, const std::wstring& url,
-                                              const std::wstring& targetPath, const Download::PublisherPin& pin);
+// One package download as its owner asks for it.
+struct DownloadRequest {
+  int type = 1;  // DownloadType; any other value: one libcurl stream
+  std::wstring url;
+  std::wstring targetPath;
+  // The publisher pin every package must be signed under before it is
+  // reported downloaded (Download::BuiltInPublisherPin() for the installer's
+  // own packages); an empty pin checks the URL's digest only.
+  Download::PublisherPin pin;
+  bool curlReady = true;  // libcurl's process-wide set-up succeeded
+};
+
+std::unique_ptr<CDownloader> CreateDownloader(const DownloadRequest& request, StageCallback callback);

@@ -1,18 +1,18 @@
-#include "app/log.h"
 #include "download/curl_downloader.h"
 #include "download/downloader.h"
 #include "download/mt_curl_downloader.h"
 #include "download/win_downloader.h"
+#include "utils/log.h"
 
-std::unique_ptr<CDownloader> CreateDownloader(int downloadType, StageCallback callback, const std::wstring& url,
-                                              const std::wstring& targetPath, const Download::PublisherPin& pin) {
-  WriteLog(L"DL_TYPE=%d\r\n", downloadType);
-  switch (downloadType) {
+std::unique_ptr<CDownloader> CreateDownloader(const DownloadRequest& request, StageCallback callback) {
+  WriteLog(L"DL_TYPE=%d\r\n", request.type);
+  switch (request.type) {
     case kDownloadSystem:
-      return std::make_unique<CWinDownloader>(std::move(callback), url, targetPath, pin);
+      return std::make_unique<CWinDownloader>(std::move(callback), request.url, request.targetPath, request.pin);
     case kDownloadMultiPart:
-      return std::make_unique<CMTCurlDownloader>(std::move(callback), url, targetPath, pin);
+      return std::make_unique<CMTCurlDownloader>(std::move(callback), request.url, request.targetPath, request.pin,
+                                                 request.curlReady);
     default:
-      return std::make_unique<CCurlDownloader>(std::move(callback), url, targetPath, pin);
+      return std::make_unique<CCurlDownloader>(std::move(callback), request.url, request.targetPath, request.pin);
   }
 }

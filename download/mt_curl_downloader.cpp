@@ -5,11 +5,10 @@
 #include <cerrno>
 #include <ctime>
 
-#include "app/log.h"
-#include "app/settings.h"
 #include "download/digest.h"
 #include "download/package_check.h"
 #include "download/transfer_options.h"
+#include "utils/log.h"
 #include "utils/text.h"
 
 namespace {
@@ -21,8 +20,8 @@ using UniqueCrtFile = Utils::UniqueResource<CrtFileTraits>;
 }  // namespace
 
 CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                                     Download::PublisherPin pin)
-    : callback(std::move(callback)), targetPath(targetPath), url(url), pin(std::move(pin)),
+                                     Download::PublisherPin pin, bool curlReady)
+    : callback(std::move(callback)), targetPath(targetPath), url(url), pin(std::move(pin)), curlReady(curlReady),
       stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       partsDoneEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   if (!stopEvent || !partsDoneEvent) WriteLog(L"CreateEvent failed:%lu\r\n", GetLastError());
@@ -107,7 +106,7 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& urlBytes) {
   realUrl.clear();
   expectedMd5.clear();
   fileLength = 0;
-  if (!g_settings.curlReady) {
+  if (!curlReady) {
     WriteLog(L"libcurl is not initialised\r\n");
     return false;
   }

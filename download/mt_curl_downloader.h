@@ -49,9 +49,10 @@ class CMTCurlDownloader : public CDownloader {
   static constexpr size_t kJoinBlock = 1 << 20;
 
   // Deletes the target file and both part files. Without a pin only the
-  // URL's digest is checked (download/package_check.h).
+  // URL's digest is checked (download/package_check.h). Without libcurl's
+  // process-wide set-up (`curlReady` false) every start fails at once.
   CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                    Download::PublisherPin pin = {});
+                    Download::PublisherPin pin = {}, bool curlReady = true);
   ~CMTCurlDownloader() override;
 
   void Start() override;
@@ -88,6 +89,7 @@ class CMTCurlDownloader : public CDownloader {
   int64_t fileLength = -1;  // written before the part threads start
   std::string expectedMd5;
   Download::PublisherPin pin;
+  const bool curlReady;
   std::atomic<int> runningCount{0};
   std::mutex progressMutex;  // guards lastProgressTime and lastPercent
   int64_t lastProgressTime = 0;

@@ -1,7 +1,7 @@
 #include "download/package_check.h"
 
-#include "app/log.h"
 #include "download/package_signature.h"
+#include "utils/log.h"
 
 namespace Download {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/log.h"
+#include "utils/log.h"
 
 namespace Download {
 namespace {

@@ -3,11 +3,11 @@
 #include <cwchar>
 #include <new>
 
-#include "app/log.h"
 #include "download/digest.h"
 #include "download/package_check.h"
 #include "download/transfer_options.h"
 #include "download/urlmon_library.h"
+#include "utils/log.h"
 #include "utils/text.h"
 
 namespace {

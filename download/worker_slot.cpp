@@ -1,6 +1,6 @@
 #include "download/worker_slot.h"
 
-#include "app/log.h"
+#include "utils/log.h"
 #include "utils/text.h"
 
 namespace Download {

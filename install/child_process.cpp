@@ -4,8 +4,8 @@
 #include <iterator>
 #include <utility>
 
-#include "app/log.h"
 #include "utils/exception.h"
+#include "utils/log.h"
 #include "utils/text.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "app/log.h"
+#include "utils/log.h"
 #include "utils/text.h"
 
 namespace ConsoleProtocol {
@@ -22,7 +22,8 @@ std::vector<std::wstring> SplitLines(const std::wstring& chunk) {
       lines.push_back(chunk.substr(begin));
       break;
     }
-    lines.push_back(chunk.substr(begin, end - begin));
+    const size_t length = end > begin && chunk[end - 1] == L'\r' ? end - begin - 1 : end - begin;
+    lines.push_back(chunk.substr(begin, length));
     begin = end + 1;
   }
   return lines;

@@ -14,9 +14,9 @@ enum RunResult : int { kNoFinalState = 0, kSucceeded = 1, kFailed = 1000 };
 // Text values longer than this are cut to it.
 constexpr size_t kMaxTextLength = 771;
 
-// The lines of `chunk`: split at each line feed (which is not part of the
-// line; a carriage return before it is), plus the piece after the last line
-// feed when it is not empty.
+// The lines of `chunk`: split at each line feed, plus the piece after the
+// last line feed when it is not empty. Neither the line feed nor a carriage
+// return just before it is part of a line, so "\r\n" and "\n" ends read alike.
 std::vector<std::wstring> SplitLines(const std::wstring& chunk);
 
 // True when `line` begins with `key`; `rest` then holds what follows it.
@@ -26,8 +26,7 @@ bool MatchKey(const std::wstring& line, const wchar_t* key, std::wstring* rest);
 double ReadReal(const std::wstring& rest);
 // "%d" reading; 0 when it cannot be read.
 int ReadInteger(const std::wstring& rest);
-// The rest of the line (carriage return included), at most kMaxTextLength
-// characters.
+// The rest of the line, at most kMaxTextLength characters.
 std::wstring ReadText(const std::wstring& rest);
 // The text value without leading and trailing white space.
 std::wstring ReadWord(const std::wstring& rest);

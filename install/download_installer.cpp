@@ -3,12 +3,11 @@
 #include <windows.h>
 #include <shlwapi.h>
 
-#include "app/log.h"
-#include "app/settings.h"
 #include "download/downloader.h"
 #include "install/installer.h"
 #include "install/uninstaller.h"
 #include "utils/disk.h"
+#include "utils/log.h"
 #include "utils/probes.h"
 
 namespace {
@@ -17,16 +16,7 @@ namespace {
 std::wstring lastPackagePath;
 }  // namespace
 
-CDownloadInstaller::CDownloadInstaller(StageCallback windowCallback, std::wstring packageUrl,
-                                       std::wstring oldUninstallerPath, std::wstring installDir, bool desktopShortcut,
-                                       bool quickLaunchShortcut, bool consoleUserIsAdmin)
-    : packageUrl_(std::move(packageUrl)),
-      oldUninstallerPath_(std::move(oldUninstallerPath)),
-      installDir_(std::move(installDir)),
-      desktopShortcut_(desktopShortcut),
-      quickLaunchShortcut_(quickLaunchShortcut),
-      consoleUserIsAdmin_(consoleUserIsAdmin),
-      windowCallback_(std::move(windowCallback)) {}
+CDownloadInstaller::CDownloadInstaller(StageCallback windowCallback) : windowCallback_(std::move(windowCallback)) {}
 
 CDownloadInstaller::~CDownloadInstaller() {
   uninstaller_.reset();
@@ -34,19 +24,9 @@ CDownloadInstaller::~CDownloadInstaller() {
   installer_.reset();
 }
 
-void CDownloadInstaller::SetParameters(std::wstring packageUrl, std::wstring oldInstallDir,
-                                       std::wstring oldUninstallerPath, std::wstring installDir, bool desktopShortcut,
-                                       bool quickLaunchShortcut, bool consoleUserIsAdmin, bool processIsAdmin,
-                                       std::wstring language) {
-  packageUrl_ = std::move(packageUrl);
-  oldInstallDir_ = std::move(oldInstallDir);
-  oldUninstallerPath_ = std::move(oldUninstallerPath);
-  installDir_ = std::move(installDir);
-  desktopShortcut_ = desktopShortcut;
-  quickLaunchShortcut_ = quickLaunchShortcut;
-  consoleUserIsAdmin_ = consoleUserIsAdmin;
-  processIsAdmin_ = processIsAdmin;
-  language_ = std::move(language);
+void CDownloadInstaller::Configure(InstallJob job) {
+  job_ = std::move(job);
+  createdFolder_ = job_.createdFolder;
 }
 
 namespace {
@@ -72,8 +52,8 @@ void CDownloadInstaller::CleanUpPackage() {
 }
 
 void CDownloadInstaller::Start() {
-  packagePath_ = installDir_ + L"\\__Package_parlomind.exe";
-  WriteLog(L"DL_TYPE=%d\r\n", g_settings.downloadType);
+  packagePath_ = job_.installDir + L"\\__Package_parlomind.exe";
+  WriteLog(L"DL_TYPE=%d\r\n", job_.downloadType);
 
   // Every report goes to the window first, then the stage takes its step.
   StageCallback downloadStage = [this](int32_t code, double value, const wchar_t* text) {
@@ -82,11 +62,11 @@ void CDownloadInstaller::Start() {
       case DL_CODE_START: {
         WriteLog(L"DL_CODE_START\r\n");
         std::wstring created;
-        Utils::CreateFolderTree(installDir_, &created);
+        Utils::CreateFolderTree(job_.installDir, &created);
         if (createdFolder_.empty()) createdFolder_ = created;
         // The downloader keeps the package path of the Start that made it; a
         // failed download may have removed that folder since.
-        if (downloadFolder_ != installDir_) Utils::CreateFolderTree(downloadFolder_);
+        if (downloadFolder_ != job_.installDir) Utils::CreateFolderTree(downloadFolder_);
         break;
       }
       case DL_CODE_PROGRESS:
@@ -100,7 +80,7 @@ void CDownloadInstaller::Start() {
       case DL_CODE_FAIL:
         WriteLog(L"DL_CODE_FAIL\r\n");
         CleanUpPackage();
-        Utils::RemoveEmptyFolders(installDir_, createdFolder_);
+        Utils::RemoveEmptyFolders(job_.installDir, createdFolder_);
         break;
       case DL_CODE_RETRY:
         WriteLog(L"DL_CODE_RETRY\r\n");
@@ -153,34 +133,41 @@ void CDownloadInstaller::Start() {
   };
 
   if (!downloader_) {
-    downloadFolder_ = installDir_;
-    downloader_ = downloaderFactory_
-                      ? downloaderFactory_(g_settings.downloadType, downloadStage, packageUrl_, packagePath_)
-                      : CreateDownloader(g_settings.downloadType, downloadStage, packageUrl_, packagePath_,
-                                         Download::BuiltInPublisherPin());
+    downloadFolder_ = job_.installDir;
+    if (job_.downloaderFactory) {
+      downloader_ = job_.downloaderFactory(job_.downloadType, downloadStage, job_.packageUrl, packagePath_);
+    } else {
+      DownloadRequest request;
+      request.type = job_.downloadType;
+      request.url = job_.packageUrl;
+      request.targetPath = packagePath_;
+      request.pin = Download::BuiltInPublisherPin();
+      request.curlReady = job_.curlReady;
+      downloader_ = CreateDownloader(request, downloadStage);
+    }
   }
-  if (!installer_)
-    installer_ = std::make_unique<CInstaller>(installStage, L"\"" + packagePath_ + L"\"", installDir_,
-                                              desktopShortcut_, quickLaunchShortcut_, consoleUserIsAdmin_);
+  if (!installer_) installer_ = std::make_unique<CInstaller>(installStage, L"\"" + packagePath_ + L"\"");
   InstallerOptions options;
-  options.installFolder = installDir_;
-  options.desktopShortcut = desktopShortcut_;
-  options.quickLaunchShortcut = quickLaunchShortcut_;
-  options.consoleUserAdmin = consoleUserIsAdmin_;
-  options.processAdmin = processIsAdmin_;
-  options.language = language_;
+  options.installFolder = job_.installDir;
+  options.desktopShortcut = job_.desktopShortcut;
+  options.quickLaunchShortcut = job_.quickLaunchShortcut;
+  options.consoleUserAdmin = job_.consoleUserIsAdmin;
+  options.processAdmin = job_.processIsAdmin;
+  options.language = job_.language;
+  options.packageArguments = job_.packageArguments;
   installer_->SetOptions(options);
 
-  if (!oldUninstallerPath_.empty() && PathFileExistsW(oldUninstallerPath_.c_str())) {
+  const std::wstring& oldUninstallerPath = job_.oldUninstaller;
+  if (!oldUninstallerPath.empty() && PathFileExistsW(oldUninstallerPath.c_str())) {
     const std::wstring temp = Utils::GetInstallerTempFolder();
     // The folder ends with a backslash already; the doubled one is harmless.
     const std::wstring copyPath = temp.empty() ? std::wstring() : temp + L"\\" + kOldUninstallerCopyName;
     wchar_t oldFolder[MAX_PATH] = {};
-    lstrcpynW(oldFolder, oldUninstallerPath_.c_str(), MAX_PATH);
+    lstrcpynW(oldFolder, oldUninstallerPath.c_str(), MAX_PATH);
     PathRemoveFileSpecW(oldFolder);
-    CopyFileW(oldUninstallerPath_.c_str(), copyPath.c_str(), FALSE);  // a failed copy shows as 5004
+    CopyFileW(oldUninstallerPath.c_str(), copyPath.c_str(), FALSE);  // a failed copy shows as 5004
     uninstaller_ = std::make_unique<UnInstaller>(uninstallStage, copyPath, oldFolder);
-    if (g_settings.insNew) {
+    if (job_.installOverRunningProduct) {
       // Install over a running product: wait (on the caller's thread) until it is gone.
       bool running = true;
       while (running) {

@@ -2,23 +2,16 @@
 
 #include <exception>
 
-#include "app/log.h"
-#include "app/settings.h"
 #include "install/console_protocol.h"
+#include "utils/log.h"
 
 namespace {
 const wchar_t* Flag(bool on) { return on ? L"true" : L"false"; }
 constexpr DWORD kExitCheckPauseMs = 100;
 }  // namespace
 
-CInstaller::CInstaller(StageCallback callback, std::wstring quotedPackagePath, std::wstring installFolder,
-                       bool desktopShortcut, bool quickLaunchShortcut, bool consoleUserAdmin)
-    : callback_(std::move(callback)), quotedPackagePath_(std::move(quotedPackagePath)) {
-  options_.installFolder = std::move(installFolder);
-  options_.desktopShortcut = desktopShortcut;
-  options_.quickLaunchShortcut = quickLaunchShortcut;
-  options_.consoleUserAdmin = consoleUserAdmin;
-}
+CInstaller::CInstaller(StageCallback callback, std::wstring quotedPackagePath)
+    : callback_(std::move(callback)), quotedPackagePath_(std::move(quotedPackagePath)) {}
 
 CInstaller::~CInstaller() { thread_.reset(); }
 
@@ -36,7 +29,7 @@ std::wstring CInstaller::BuildCommandLine() const {
   line += L" -ssc=";
   line += Flag(options_.quickLaunchShortcut);
   if (!options_.language.empty()) line += L" -inslang=\"" + options_.language + L"\"";
-  if (!g_settings.instCmd.empty()) line += L" " + g_settings.instCmd;
+  if (!options_.packageArguments.empty()) line += L" " + options_.packageArguments;
   if (!options_.installFolder.empty()) {
     line += L" -instdir=\"" + options_.installFolder + L"\"";
     line += L" /D=" + options_.installFolder;  // the package's installer reads /D= unquoted, and only as the last word

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "download/stage.h"
 #include "install/child_process.h"
-#include "install/stage.h"
 #include "utils/thread.h"
 
 struct PackageVersion {
@@ -31,6 +31,7 @@ struct InstallerOptions {
   bool consoleUserAdmin = false;  // -adminact=: the console user's account is an administrator
   bool processAdmin = true;       // -authorizationact=: this process runs with administrator rights
   std::wstring language;          // -inslang=, left out when empty
+  std::wstring packageArguments;  // extra arguments after a blank, left out when empty
 };
 
 class CInstaller {
@@ -40,8 +41,8 @@ class CInstaller {
   // without telling).
   static constexpr double kEndedWithoutStateValue = 3.0;
 
-  CInstaller(StageCallback callback, std::wstring quotedPackagePath, std::wstring installFolder,
-             bool desktopShortcut, bool quickLaunchShortcut, bool consoleUserAdmin);
+  // Runs with default options until SetOptions gives others.
+  CInstaller(StageCallback callback, std::wstring quotedPackagePath);
   // Waits for the worker thread of the last run.
   ~CInstaller();
   CInstaller(const CInstaller&) = delete;
@@ -59,7 +60,7 @@ class CInstaller {
   // The package's command line as Start builds it: the quoted package path,
   // " /S -console=show -version=1.0.0", " -adminact=", " -authorizationact=",
   // " -dsc=", " -ssc=" (each "true" or "false"), then " -inslang=\"...\""
-  // with a language, the settings' extra package arguments after a blank,
+  // with a language, the extra package arguments after a blank,
   // and with an install folder " -instdir=\"...\"" and last " /D=" with the
   // folder unquoted.
   std::wstring BuildCommandLine() const;

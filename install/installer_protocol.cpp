@@ -2,9 +2,9 @@
 // begins the line wins.
 #include <cstdio>
 
-#include "app/log.h"
 #include "install/console_protocol.h"
 #include "install/installer.h"
+#include "utils/log.h"
 
 using namespace ConsoleProtocol;
 
@@ -38,7 +38,7 @@ int CInstaller::Parse(const std::wstring& chunk) {
       swscanf(rest.c_str(), L"%d.%d.%d", &version_.major, &version_.minor, &version_.build);
     } else if (MatchKey(line, L"ExePath=", &rest)) {
       const std::wstring path = ReadText(rest);
-      WriteLog(L"ExePath: %s", path.c_str());
+      WriteLog(L"ExePath: %s\r\n", path.c_str());
       Report(IST_INFO_EXE_PATH, 0.0, path.c_str());
     } else if (MatchKey(line, L"StartExe=", &rest)) {
       Report(IST_INFO_EXE_PATH, 0.0, ReadText(rest).c_str());

@@ -4,8 +4,8 @@
 
 #include <exception>
 
-#include "app/log.h"
 #include "install/console_protocol.h"
+#include "utils/log.h"
 #include "utils/probes.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "download/stage.h"
 #include "install/child_process.h"
-#include "install/stage.h"
 #include "utils/thread.h"
 
 class UnInstaller {

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
-#include "app/log.h"
+#include "utils/log.h"
 
 namespace Utils {
 

@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <netlistmgr.h>
 
-#include "app/log.h"
 #include "utils/handle.h"
+#include "utils/log.h"
 
 namespace Utils {
 namespace {

@@ -5,8 +5,8 @@
 #include <tlhelp32.h>
 #include <wtsapi32.h>
 
-#include "app/log.h"
 #include "utils/handle.h"
+#include "utils/log.h"
 
 namespace Utils {
 

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "app/log.h"
+#include "utils/log.h"
 #include "utils/text.h"
 
 namespace Utils {

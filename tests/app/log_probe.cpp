@@ -2,7 +2,7 @@
 // a test watching as a debugger can check the whole line format.
 #include <windows.h>
 
-#include "app/log.h"
+#include "utils/log.h"
 #include "utils/thread.h"
 
 namespace Probe {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <regex>
 
-#include "app/log.h"
 #include "tests/support/debuggee.h"
 #include "tests/support/process.h"
+#include "utils/log.h"
 
 using namespace TestSupport;
 

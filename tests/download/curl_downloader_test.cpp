@@ -7,10 +7,10 @@
 #include <memory>
 #include <mutex>
 
-#include "app/log.h"
 #include "download/curl_downloader.h"
 #include "tests/download/test_server.h"
 #include "tests/support/process.h"
+#include "utils/log.h"
 
 using namespace DownloadTest;
 using TestSupport::TempDir;

@@ -15,8 +15,11 @@ TEST(CreateDownloader, TheTypeChoosesTheImplementation) {
     const char* expected;
   } cases[] = {{2, "win"}, {3, "mt"}, {0, "curl"}, {1, "curl"}, {4, "curl"}, {-1, "curl"}, {1000, "curl"}};
   for (const auto& c : cases) {
-    auto d = CreateDownloader(c.type, [](int32_t, double, const wchar_t*) {}, L"http://127.0.0.1:9/x/pkg.exe", target,
-                              Download::PublisherPin{});
+    DownloadRequest request;
+    request.type = c.type;
+    request.url = L"http://127.0.0.1:9/x/pkg.exe";
+    request.targetPath = target;
+    auto d = CreateDownloader(request, [](int32_t, double, const wchar_t*) {});
     ASSERT_TRUE(d) << c.type;
     const char* kind = dynamic_cast<CWinDownloader*>(d.get())      ? "win"
                        : dynamic_cast<CMTCurlDownloader*>(d.get()) ? "mt"

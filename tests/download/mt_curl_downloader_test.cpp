@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 
-#include "app/settings.h"
 #include "download/mt_curl_downloader.h"
 #include "tests/download/test_server.h"
 #include "tests/support/process.h"
@@ -273,9 +272,11 @@ TEST_F(MtCurlDownloaderTest, DestructionStopsRunningParts) {
 
 TEST_F(MtCurlDownloaderTest, WithoutLibcurlItFailsBeforeAnyRequest) {
   const std::string id = UniqueId();
-  g_settings.curlReady = false;
+  make = [](StageCallback callback, const std::wstring& url, const std::wstring& target) {
+    return std::make_unique<CMTCurlDownloader>(std::move(callback), url, target, Download::PublisherPin{},
+                                               /*curlReady=*/false);
+  };
   const auto events = Download(PackageUrl("id=" + id));
-  g_settings.curlReady = true;
   EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), Codes());
   EXPECT_EQ(0.0, Find(events, DL_CODE_FAIL).value);
   EXPECT_TRUE(RequestLog(id).empty());

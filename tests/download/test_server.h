@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "install/stage.h"
+#include "download/stage.h"
 #include "tests/support/process.h"
 
 namespace DownloadTest {
@@ -91,7 +91,7 @@ template <class D>
 struct DownloadRun {
   std::vector<Event> Download(const std::wstring& url, bool answerRetry = false) {
     recorder = std::make_unique<Recorder>();
-    downloader = std::make_unique<D>(recorder->Callback(), url, target);
+    downloader = make ? make(recorder->Callback(), url, target) : std::make_unique<D>(recorder->Callback(), url, target);
     if (answerRetry) recorder->AnswerRetry([this] { downloader->Start(); });
     downloader->Start();
     EXPECT_TRUE(recorder->WaitOutcome(outcomeTimeoutMs));
@@ -100,6 +100,8 @@ struct DownloadRun {
   }
   std::vector<int32_t> Codes() { return recorder->Codes(); }
 
+  // Makes the downloader when set; otherwise D(callback, url, target).
+  std::function<std::unique_ptr<D>(StageCallback, const std::wstring& url, const std::wstring& target)> make;
   DWORD outcomeTimeoutMs = 90000;
   TestSupport::TempDir dir;
   std::wstring target = dir.File(L"pkg.exe");

@@ -7,12 +7,12 @@
 #include <memory>
 #include <mutex>
 
-#include "app/log.h"
 #include "download/curl_downloader.h"
 #include "download/mt_curl_downloader.h"
 #include "download/transfer_options.h"
 #include "tests/download/test_server.h"
 #include "tests/support/process.h"
+#include "utils/log.h"
 
 using namespace DownloadTest;
 

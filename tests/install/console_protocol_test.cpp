@@ -4,10 +4,10 @@
 
 #include <climits>
 
-#include "app/log.h"
 #include "install/installer.h"
 #include "install/uninstaller.h"
 #include "tests/install/stand_in.h"
+#include "utils/log.h"
 
 using StandInTest::ExpectReports;
 using StandInTest::Report;
@@ -27,7 +27,7 @@ TEST(PackageParser, EveryKeyAndValueForm) {
       {"real", L"Progress=0.42\n", {{IST_CODE_PROGRESS, 0.42, L""}}},
       {"real unreadable", L"Progress=abc\n", {{IST_CODE_PROGRESS, 0.0, L""}}},
       {"real missing", L"Progress=", {{IST_CODE_PROGRESS, 0.0, L""}}},
-      {"text keeps CR", L"InstPath=D:\\Apps\\X\r\n", {{IST_INFO_INST_PATH, 0.0, L"D:\\Apps\\X\r"}}},
+      {"text loses the CR of its line end", L"InstPath=D:\\Apps\\X\r\n", {{IST_INFO_INST_PATH, 0.0, L"D:\\Apps\\X"}}},
       {"success trimmed", L"State=Success\r\n", {{IST_CODE_SUCCESS, 0.0, L""}}, 1},
       {"fail", L"State= Fail \n", {{IST_CODE_FAIL, 0.0, kMsgPackageFailed}}, 1000},
       {"unknown state", L"State=Done\n", {}},
@@ -67,7 +67,7 @@ TEST(PackageParser, EveryKeyAndValueForm) {
   };
   for (const Case& c : cases) {
     Reports reports;
-    CInstaller installer(reports.Callback(), L"\"p.exe\"", L"", false, false, false);
+    CInstaller installer(reports.Callback(), L"\"p.exe\"");
     EXPECT_EQ(c.result, installer.Parse(c.chunk)) << c.name;
     ExpectReports(c.expected, reports.All(), c.name);
   }
@@ -82,18 +82,18 @@ TEST(PackageParser, ExePathIsLoggedStartExeIsNot) {
   std::vector<std::wstring> lines;
   g_lines = &lines;
   Log::SetSink(Collect);
-  CInstaller installer(nullptr, L"\"p.exe\"", L"", false, false, false);
+  CInstaller installer(nullptr, L"\"p.exe\"");
   installer.Parse(L"ExePath=C:\\P\\p.exe\r\nStartExe=C:\\P\\q.exe\n");
   Log::SetSink(nullptr);
   g_lines = nullptr;
   ASSERT_EQ(1u, lines.size());
   EXPECT_NE(std::wstring::npos, lines[0].find(L"(CInstaller::Parse)<")) << lines[0];
-  const std::wstring tail = L": ExePath: C:\\P\\p.exe\r";
-  EXPECT_EQ(tail, lines[0].substr(lines[0].size() - tail.size())) << "the text as it came, no line end of its own";
+  const std::wstring tail = L": ExePath: C:\\P\\p.exe\r\n";
+  EXPECT_EQ(tail, lines[0].substr(lines[0].size() - tail.size())) << "the path as it came, one line end";
 }
 
 TEST(PackageParser, InstallVersionKeepsWhatCannotBeRead) {
-  CInstaller installer(nullptr, L"\"p.exe\"", L"", false, false, false);
+  CInstaller installer(nullptr, L"\"p.exe\"");
   installer.Parse(L"InstallVersion=3.1.7\n");
   EXPECT_EQ(3, installer.Version().major);
   EXPECT_EQ(1, installer.Version().minor);
@@ -117,7 +117,7 @@ TEST(PackageParser, EncodeSetsTheCodePage) {
       {L"Encode=12345\n", 0},      {L"Encode=-5\n", 0},
   };
   for (const auto& c : cases) {
-    CInstaller installer(nullptr, L"\"p.exe\"", L"", false, false, false);
+    CInstaller installer(nullptr, L"\"p.exe\"");
     installer.Parse(L"Encode=UTF8\n");
     EXPECT_EQ(0, installer.Parse(c.line));
     EXPECT_EQ(c.codePage, installer.CodePage()) << testing::PrintToString(std::wstring(c.line));
@@ -128,7 +128,7 @@ TEST(UninstallerParser, FourKeysOnly) {
   const Case cases[] = {
       {"progress", L"Progress=0.5\n", {{UNIST_CODE_PROGRESS, 0.5, L""}}},
       {"progress unreadable", L"Progress=x\n", {{UNIST_CODE_PROGRESS, 0.0, L""}}},
-      {"error carries 0.0", L"Error=locked file\r\n", {{UNIST_CODE_ERROR, 0.0, L"locked file\r"}}, 1000},
+      {"error carries 0.0", L"Error=locked file\r\n", {{UNIST_CODE_ERROR, 0.0, L"locked file"}}, 1000},
       {"success", L"State=Success\r\n", {{UNIST_CODE_SUCCESS, 0.0, L""}}, 1},
       {"fail", L"State=Fail\n", {{UNIST_CODE_ERROR, 0.0, kMsgUninstallFailed}}, 1000},
       {"unknown state", L"State=Maybe\n", {}},

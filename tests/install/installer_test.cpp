@@ -5,7 +5,6 @@
 #include <atomic>
 #include <thread>
 
-#include "app/settings.h"
 #include "install/installer.h"
 #include "tests/install/stand_in.h"
 
@@ -19,16 +18,18 @@ using StandInTest::StandIn;
 namespace {
 constexpr const wchar_t* kPackage = L"stand_in_package";
 
-std::unique_ptr<CInstaller> MakeInstaller(Reports& reports, const StandIn& package, const std::wstring& folder = L"") {
-  return std::make_unique<CInstaller>(reports.Callback(), TestSupport::Quote(package.Path()), folder, true, true,
-                                      true);
+std::unique_ptr<CInstaller> MakeInstaller(Reports& reports, const StandIn& package, const std::wstring& folder = L"",
+                                          const std::wstring& packageArguments = L"") {
+  auto installer = std::make_unique<CInstaller>(reports.Callback(), TestSupport::Quote(package.Path()));
+  InstallerOptions options;
+  options.installFolder = folder;
+  options.desktopShortcut = true;
+  options.quickLaunchShortcut = true;
+  options.consoleUserAdmin = true;
+  options.packageArguments = packageArguments;
+  installer->SetOptions(options);
+  return installer;
 }
-
-struct ExtraArgs {  // the settings' extra package arguments, for one test
-  explicit ExtraArgs(std::wstring args) : saved(g_settings.instCmd) { g_settings.instCmd = std::move(args); }
-  ~ExtraArgs() { g_settings.instCmd = saved; }
-  std::wstring saved;
-};
 
 TEST(InstallerCommandLine, PiecesInOrder) {
   const struct {
@@ -50,26 +51,31 @@ TEST(InstallerCommandLine, PiecesInOrder) {
        L" -inslang=\"zh-CN\" -a=1 /B -instdir=\"C:\\Program Files\\P\" /D=C:\\Program Files\\P"},
   };
   for (const auto& c : cases) {
-    ExtraArgs extra(c.extra);
-    CInstaller installer(nullptr, L"\"C:\\t\\__Package_parlomind.exe\"", L"ignored", true, true, true);
-    installer.SetOptions(c.options);
+    CInstaller installer(nullptr, L"\"C:\\t\\__Package_parlomind.exe\"");
+    InstallerOptions options = c.options;
+    options.packageArguments = c.extra;
+    installer.SetOptions(options);
     EXPECT_EQ(L"\"C:\\t\\__Package_parlomind.exe\"" + c.expected, installer.BuildCommandLine()) << c.name;
   }
 }
 
-TEST(InstallerCommandLine, ConstructorFlagsAndAdministratorDefault) {
-  CInstaller installer(nullptr, L"\"p.exe\"", L"E:\\x", true, false, true);
+TEST(InstallerCommandLine, OptionFlagsAndAdministratorDefault) {
+  CInstaller installer(nullptr, L"\"p.exe\"");
+  InstallerOptions options;  // processAdmin left at its default
+  options.installFolder = L"E:\\x";
+  options.desktopShortcut = true;
+  options.consoleUserAdmin = true;
+  installer.SetOptions(options);
   EXPECT_EQ(L"\"p.exe\" /S -console=show -version=1.0.0 -adminact=true -authorizationact=true -dsc=true"
             L" -ssc=false -instdir=\"E:\\x\" /D=E:\\x",
             installer.BuildCommandLine());
 }
 
 TEST(InstallerRun, PackageReceivesTheCommandLine) {
-  ExtraArgs extra(L"-extra=\"a b\"");
   Reports reports;
   StandIn package(kPackage, "write State=Success\\n\n", L"pkg dir");
   {
-    auto installer = MakeInstaller(reports, package, L"C:\\Program Files\\Parlomind");
+    auto installer = MakeInstaller(reports, package, L"C:\\Program Files\\Parlomind", L"-extra=\"a b\"");
     installer->Start();
     ASSERT_TRUE(reports.WaitFor(IST_CODE_SUCCESS));
     installer.reset();
@@ -224,7 +230,7 @@ TEST(InstallerRun, CodePageAnnouncedInTheSameWriteAppliesToTheNextLine) {
     auto installer = MakeInstaller(reports, package);
     installer->Start();
     installer.reset();
-    EXPECT_EQ(L"C:\\帕洛\r", reports.First(IST_INFO_INST_PATH).text) << c.name;
+    EXPECT_EQ(L"C:\\帕洛", reports.First(IST_INFO_INST_PATH).text) << c.name;
     EXPECT_EQ(1u, reports.Count(IST_CODE_SUCCESS)) << c.name;
   }
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "install/stage.h"
+#include "download/stage.h"
 #include "tests/support/process.h"
 #include "utils/handle.h"
 

@@ -49,7 +49,7 @@ TEST(UninstallerRun, OutcomesOfARun) {
       {"exits at once without output", "exit 0\n", {{UNIST_CODE_SUCCESS, 1.0, L""}}},
       {"fail then exit", "write State=Fail\\n\n", {{UNIST_CODE_ERROR, 0.0, kMsgUninstallFailed}}},
       {"error text", "write Progress=0.4\\r\\nError=file in use\\r\\n\n",
-       {{UNIST_CODE_PROGRESS, 0.4, L""}, {UNIST_CODE_ERROR, 0.0, L"file in use\r"}}},
+       {{UNIST_CODE_PROGRESS, 0.4, L""}, {UNIST_CODE_ERROR, 0.0, L"file in use"}}},
       {"crash without final state", "write Progress=0.6\\n\ncrash\n",
        {{UNIST_CODE_PROGRESS, 0.6, L""}, {UNIST_CODE_SUCCESS, 1.0, L""}}},
       {"package keys are not the uninstaller's", "write Message=x\\nInstPath=y\\n\n",

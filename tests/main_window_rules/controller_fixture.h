@@ -105,7 +105,7 @@ class MainWindowTest : public ::testing::Test {
   bool realPrompts_ = false;
   // When set, the window keeps its own chain (the orchestrator) and only
   // the downloader is replaced.
-  CDownloadInstaller::DownloaderFactory downloaderFactory_;
+  DownloaderFactory downloaderFactory_;
 
   TestSupport::TempDir temp_;
   std::shared_ptr<World> world_ = std::make_shared<World>();

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <thread>
 
-#include "app/settings.h"
 #include "download/downloader.h"
 #include "install/download_installer.h"
 #include "tests/support/process.h"
@@ -144,35 +143,37 @@ std::wstring ReadRecordCommandLine(const std::wstring& exePath) {
 
 class Chain : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_settings.downloadType = 1;
-    g_settings.insNew = false;
-    g_settings.instCmd.clear();
-  }
-  void TearDown() override {
-    chain_.reset();
-    g_settings.insNew = false;
-  }
+  void TearDown() override { chain_.reset(); }
   // A chain whose downloader plays `scripts`; the window callback checks, for
   // the reports with a visible step, that the step has not happened yet.
   void MakeChain(std::vector<std::vector<Step>> scripts) {
-    chain_ = std::make_unique<CDownloadInstaller>(
-        [this](int32_t code, double value, const wchar_t* text) {
-          if (code == DL_CODE_START) folderExistedAtStart_ = FileExists(folder_);
-          if (code == IST_CODE_SUCCESS || code == DL_CODE_FAIL) packageExistedAtEnd_ = FileExists(PackagePath());
-          journal_.AddReport(code, value, text);
-        },
-        L"", L"", L"", true, true, true);
-    chain_->SetDownloaderFactory([this, scripts](int, StageCallback cb, const std::wstring&, const std::wstring& target) {
+    chain_ = std::make_unique<CDownloadInstaller>([this](int32_t code, double value, const wchar_t* text) {
+      if (code == DL_CODE_START) folderExistedAtStart_ = FileExists(folder_);
+      if (code == IST_CODE_SUCCESS || code == DL_CODE_FAIL) packageExistedAtEnd_ = FileExists(PackagePath());
+      journal_.AddReport(code, value, text);
+    });
+    factory_ = [this, scripts](int, StageCallback cb, const std::wstring&, const std::wstring& target) {
       auto d = std::make_unique<ScriptedDownloader>(&journal_, scripts, std::move(cb), target);
       downloader_ = d.get();
       ++factoryCalls_;
       return d;
-    });
+    };
   }
   void StartIn(const std::wstring& folder, const std::wstring& oldUninstaller = L"", const std::wstring& oldDir = L"") {
     folder_ = folder;
-    chain_->SetParameters(L"http://127.0.0.1:1/x", oldDir, oldUninstaller, folder, true, false, false, true, L"en");
+    InstallJob job;
+    job.packageUrl = L"http://127.0.0.1:1/x";
+    job.oldInstallDir = oldDir;
+    job.oldUninstaller = oldUninstaller;
+    job.installDir = folder;
+    job.desktopShortcut = true;
+    job.quickLaunchShortcut = false;
+    job.consoleUserIsAdmin = false;
+    job.processIsAdmin = true;
+    job.language = L"en";
+    job.installOverRunningProduct = installOverRunningProduct_;
+    job.downloaderFactory = factory_;
+    chain_->Configure(std::move(job));
     chain_->Start();
   }
   std::wstring PackagePath() const { return folder_ + L"\\__Package_parlomind.exe"; }
@@ -181,6 +182,8 @@ class Chain : public ::testing::Test {
   TempDir dir_;
   Journal journal_;
   std::unique_ptr<CDownloadInstaller> chain_;
+  DownloaderFactory factory_;
+  bool installOverRunningProduct_ = false;
   ScriptedDownloader* downloader_ = nullptr;
   int factoryCalls_ = 0;
   std::wstring folder_;
@@ -216,7 +219,7 @@ TEST_F(Chain, EveryReportReachesTheWindowOnceAndBeforeTheStep) {
   EXPECT_TRUE(packageExistedAtEnd_) << "the package is removed only after the window heard of the end";
   EXPECT_FALSE(FileExists(PackagePath()));
 
-  // The package got the folder, the flags and the language of SetParameters.
+  // The package got the folder, the flags and the language of the job.
   const std::wstring cmd = ReadRecordCommandLine(PackagePath());
   EXPECT_NE(std::wstring::npos, cmd.find(L" -adminact=false -authorizationact=true -dsc=true -ssc=false -inslang=\"en\""))
       << Utils::ToNarrow(cmd, CP_UTF8);
@@ -334,7 +337,7 @@ TEST_F(ChainWithOldVersion, FailedRemovalStopsTheChain) {
 
 TEST_F(ChainWithOldVersion, InstallOverWaitsForTheRunningProduct) {
   Scenario("write State=Success\\n\n");
-  g_settings.insNew = true;
+  installOverRunningProduct_ = true;
   STARTUPINFOW si = {sizeof(si)};
   PROCESS_INFORMATION pi = {};
   std::wstring product = Quote(BinDir() + L"\\parlomind.exe");

@@ -63,7 +63,7 @@ TEST(WorkerRefused, EveryWorkerEndsWithItsStagesFailureReport) {
       {"system download", [&](StageCallback cb) { CWinDownloader(cb, url, target).Start(); }, DL_CODE_FAIL,
        kRefusedValue},
       {"package run",
-       [&](StageCallback cb) { CInstaller(cb, L"\"" + target + L"\"", dir.Path(), false, false, false).Start(); },
+       [&](StageCallback cb) { CInstaller(cb, L"\"" + target + L"\"").Start(); },
        IST_CODE_FAIL, 2.0},
       {"removal", [&](StageCallback cb) { UnInstaller(cb, target, dir.Path()).Start(); }, UNIST_CODE_ERROR, 0.0},
   };

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <vector>
 
-#include "app/log.h"
 #include "tests/support/process.h"
 #include "utils/disk.h"
+#include "utils/log.h"
 
 using TestSupport::TempDir;
 

@@ -36,17 +36,17 @@ int RunDownload(int type, const std::wstring& url, const std::wstring& target) {
   LARGE_INTEGER begin, end;
   QueryPerformanceCounter(&begin);
   {
-    auto downloader = CreateDownloader(
-        type,
-        [&](int32_t code, double value, const wchar_t*) {
-          if (code == DL_CODE_SUCCESS || code == DL_CODE_FAIL || code == DL_CODE_RETRY) {
-            outcome = code;
-            if (code != DL_CODE_SUCCESS) std::fprintf(stderr, "outcome %d value %g\n", code, value);
-            SetEvent(done.Get());
-          }
-        },
-        // The transport is measured, on bytes that are no program: no pin.
-        url, target, Download::PublisherPin{});
+    DownloadRequest request;  // the transport is measured, on bytes that are no program: no pin
+    request.type = type;
+    request.url = url;
+    request.targetPath = target;
+    auto downloader = CreateDownloader(request, [&](int32_t code, double value, const wchar_t*) {
+      if (code == DL_CODE_SUCCESS || code == DL_CODE_FAIL || code == DL_CODE_RETRY) {
+        outcome = code;
+        if (code != DL_CODE_SUCCESS) std::fprintf(stderr, "outcome %d value %g\n", code, value);
+        SetEvent(done.Get());
+      }
+    });
     downloader->Start();
     if (WaitForSingleObject(done.Get(), 600000) != WAIT_OBJECT_0) {
       std::fprintf(stderr, "no outcome within 10 minutes\n");

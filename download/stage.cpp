@@ -1,4 +1,4 @@
-#include "install/stage.h"
+#include "download/stage.h"
 
 const wchar_t* StageCodeName(int32_t code) {
   switch (code) {

@@ -1,11 +1,11 @@
-#include "app/log_file.h"
+#include "utils/log_file.h"
 
 #include <windows.h>
 
 #include <mutex>
 
-#include "app/log.h"
 #include "utils/handle.h"
+#include "utils/log.h"
 #include "utils/text.h"
 
 namespace {

@@ -1,1 +1,0 @@
-target_sources(parlomind_core PRIVATE log_file.cpp)

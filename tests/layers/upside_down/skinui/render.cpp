@@ -1,0 +1,2 @@
+#include "skinui/control.h"
+ #  include "download/digest.h"

@@ -1,0 +1,2 @@
+#include "utils/text.h"
+#include "app/settings.h"
