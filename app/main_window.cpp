@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/analytics_identity.h"
+#include "app/install_record_reports.h"
 #include "app/language.h"
 #include "app/main_window_checks.h"
 #include "app/main_window_pages.h"
@@ -479,6 +480,8 @@ void CMainWnd::PromptProductRunning() { Prompt(L"MessageBox1Wnd.xml", kTextProdu
 void CMainWnd::OnStageMessage(const StageReport* report) {
   if (!report) return;
   const std::wstring& text = report->text;
+  // What the package tells of the install's folder and files.
+  if (ApplyRecordReport(report->code, text, &location_)) return;
   switch (report->code) {
     case DL_CODE_START:
       downloadClockStart_ = Now();
@@ -516,22 +519,6 @@ void CMainWnd::OnStageMessage(const StageReport* report) {
         installPrg_->SetValue(0);
       }
       SelectPage(kPageOneClick);
-      break;
-    // Path lines reach us with the carriage return of their "\r\n" line end.
-    case IST_INFO_INST_PATH: {
-      // An empty folder would be written to the registry as the install's.
-      const std::wstring folder = Utils::TrimRight(text);
-      if (!folder.empty()) location_.installPath = folder;
-      break;
-    }
-    case IST_INFO_EXE_PATH:
-      location_.productExePath = Utils::TrimRight(text);
-      break;
-    case IST_INFO_UNINST_EP:
-      location_.uninstallerPath = Utils::TrimRight(text);
-      break;
-    case IST_INFO_START_URL:
-      location_.pageUrl = Utils::TrimRight(text);
       break;
     case IST_INFO_STARTUP_STYLE:
       startupStyle_ = StartupStyleFromReport(report->value);

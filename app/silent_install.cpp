@@ -10,6 +10,7 @@
 #include "app/analytics_identity.h"
 #include "app/command_line.h"
 #include "app/install_location.h"
+#include "app/install_record_reports.h"
 #include "app/log.h"
 #include "app/main_window_checks.h"
 #include "app/settings.h"
@@ -116,20 +117,10 @@ int RunSilentInstall(const CommandLineOptions& options, const SilentInstallSeams
 
   for (;;) {
     const Report r = queue.Pop();
+    if (ApplyRecordReport(r.code, r.text, &location)) continue;
     switch (r.code) {
       case IST_CODE_START:
         WriteAnalyticsIdentity(location.installPath);
-        break;
-      // Path lines reach us with the carriage return of a "\r\n" line end;
-      // stored as they are, they would put a broken path into the registry.
-      case IST_INFO_INST_PATH:
-        location.installPath = Utils::TrimRight(r.text);
-        break;
-      case IST_INFO_EXE_PATH:
-        location.productExePath = Utils::TrimRight(r.text);
-        break;
-      case IST_INFO_UNINST_EP:
-        location.uninstallerPath = Utils::TrimRight(r.text);
         break;
       case IST_CODE_SUCCESS:
         location.SaveInstallRecord();

@@ -390,6 +390,21 @@ TEST_F(SilentInstall, PreChecksRefuseWith5) {
   WaitForSingleObject(process.Get(), 5000);
 }
 
+// A package that reports an empty install folder leaves the folder it was
+// installed into as the record's, and the identity records beside it.
+TEST_F(SilentInstall, AnEmptyFolderReportKeepsTheFolderInstalledInto) {
+  wchar_t windows[MAX_PATH] = {};
+  ASSERT_NE(0u, GetWindowsDirectoryW(windows, MAX_PATH));
+  const std::wstring strayIni = std::wstring(windows) + L"\\set.ini";
+  DeleteFileW(strayIni.c_str());
+  const std::wstring url = StandInPackage("write InstPath=\\r\\nInstPath=  \\r\\nProgress=0.5\\r\\nState=Success\\r\\n\n");
+  ASSERT_EQ(0u, Run(L"", url)) << Log();
+  EXPECT_EQ(Folder(), RegistryValue(L"InstallPath"));
+  EXPECT_EQ(L"parlomind", IniValue(Folder() + L"\\set.ini", L"Install", L"AppName"));
+  EXPECT_FALSE(FileExists(strayIni)) << "no identity record in the Windows folder";
+  DeleteFileW(strayIni.c_str());
+}
+
 TEST_F(SilentInstall, SecondInstallerExitsWithMinusOneWhileTheFirstRuns) {
   STARTUPINFOW si = {sizeof(si)};
   PROCESS_INFORMATION pi = {};
