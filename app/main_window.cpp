@@ -383,8 +383,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
   }
   if (customeInstallBtn_) customeInstallBtn_->SetEnabled(false);
 
-  // A relative folder would land wherever the installer's current folder is.
-  if (!IsAbsoluteFolder(folder) || !Utils::CreateFolderTree(folder)) {
+  if (PrepareInstallFolder(folder) != InstallFolderCheck::Ready) {
     Prompt(L"MessageBox2Wnd.xml", kTextInvalidPath, kCaptionNotice);
     SendInstall(false, false);
     return false;

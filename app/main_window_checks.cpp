@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "utils/disk.h"
+
 namespace {
 bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
   const size_t n = std::wcslen(prefix);
@@ -23,6 +25,13 @@ bool IsOpenableTermsUrl(const std::wstring& url) {
 bool IsAbsoluteFolder(const std::wstring& folder) {
   if (folder.size() >= 3 && IsDriveLetter(folder[0]) && folder[1] == L':' && IsSeparator(folder[2])) return true;
   return folder.size() > 2 && IsSeparator(folder[0]) && IsSeparator(folder[1]) && !IsSeparator(folder[2]);
+}
+
+InstallFolderCheck PrepareInstallFolder(const std::wstring& folder) {
+  // A relative folder would land wherever the installer's current folder is.
+  if (!IsAbsoluteFolder(folder)) return InstallFolderCheck::NotFullPath;
+  if (!Utils::CreateFolderTree(folder)) return InstallFolderCheck::CannotCreate;
+  return InstallFolderCheck::Ready;
 }
 
 std::wstring DriveOfFolder(const std::wstring& folder) {

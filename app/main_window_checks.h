@@ -16,6 +16,12 @@ bool IsOpenableTermsUrl(const std::wstring& url);
 // ("\\server\share"). A typed "parlomind", "\Apps" or "C:Apps" is not.
 bool IsAbsoluteFolder(const std::wstring& folder);
 
+// The install folder as the installer takes it: a full path (above), then
+// made with its missing parents. Whatever is refused here is "无效路径" to
+// the window and exit code 5 to the unattended install.
+enum class InstallFolderCheck { Ready, NotFullPath, CannotCreate };
+InstallFolderCheck PrepareInstallFolder(const std::wstring& folder);
+
 // The drive of a folder for the free-space query: its letter and colon, or
 // empty for a path without one.
 std::wstring DriveOfFolder(const std::wstring& folder);

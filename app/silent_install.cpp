@@ -66,6 +66,18 @@ uint64_t FreeBytes(const std::wstring& folder) {
   return disk.freeBytesAvailable;
 }
 
+// "-installdir" is the custom page's folder box: trimmed, the default folder
+// as it is, any other folder with "\parlomind" appended. Without a value it
+// names no folder, and the default one is taken as without the option.
+std::wstring ChosenFolder(const CommandLineOptions& options, InstallLocation* location) {
+  const std::wstring typed = Utils::Trim(options.GetOptionString(L"-installdir"));
+  if (typed.empty()) {
+    if (options.Has(L"-installdir")) WriteLog(L"-installdir names no folder: the default one is taken\r\n");
+    return location->ResolveDefaultInstallDir();
+  }
+  return location->ChosenInstallDir(typed);
+}
+
 uint32_t CheckNetworkOnce() {
   const HRESULT hr = CoInitialize(nullptr);
   const uint32_t result = Utils::CheckNetwork();
@@ -77,18 +89,22 @@ uint32_t CheckNetworkOnce() {
 int RunSilentInstall(const CommandLineOptions& options, const SilentInstallSeams& seams) {
   InstallLocation location;
   location.LoadInstallRecord();
-  const std::wstring folder = options.Has(L"-installdir")
-                                  ? location.ChosenInstallDir(options.GetOptionString(L"-installdir"))
-                                  : location.ResolveDefaultInstallDir();
+  const std::wstring folder = ChosenFolder(options, &location);
   WriteLog(L"silent install into %s\r\n", folder.c_str());
 
   if (ProductOrUninstallerRunning()) {
     WriteLog(L"silent install refused: the product or its old uninstaller is running\r\n");
     return kSilentPrecheckRefused;
   }
-  if (!Utils::CreateFolderTree(folder)) {
-    WriteLog(L"silent install refused: cannot create %s\r\n", folder.c_str());
-    return kSilentPrecheckRefused;
+  switch (PrepareInstallFolder(folder)) {
+    case InstallFolderCheck::Ready:
+      break;
+    case InstallFolderCheck::NotFullPath:
+      WriteLog(L"silent install refused: the folder is not a full path: %s\r\n", folder.c_str());
+      return kSilentPrecheckRefused;
+    case InstallFolderCheck::CannotCreate:
+      WriteLog(L"silent install refused: cannot create %s\r\n", folder.c_str());
+      return kSilentPrecheckRefused;
   }
   const uint64_t freeBytes = FreeBytes(folder);
   if (!HasRoomForInstall(freeBytes)) {
