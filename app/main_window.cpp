@@ -104,6 +104,7 @@ void CMainWnd::OnSkinReady() {
                                : MakeOrchestratorChain(std::move(reports), seams_.downloaderFactory);
 
   location_.LoadInstallRecord();
+  location_.pageUrl = g_settings.productUrl;
   previousInstallPresent_ = FileExists(location_.registeredInstallPath);
   const std::wstring defaultFolder = location_.ResolveDefaultInstallDir();
   if (installDirEdit_) installDirEdit_->SetText(defaultFolder.c_str());
@@ -325,7 +326,7 @@ void CMainWnd::OnButtonClick(SkinUI::NotifyMsg& msg) {
   } else if (name == L"customeInstallBtn") {
     StartInstall(ChosenInstallDir(), IsSelected(createDSCb_, true), IsSelected(createQSCb_, true));
   } else if (name == L"openProduceBtn") {
-    if (startupStyle_ == 2) location_.OpenProduct(hwnd_);
+    if (startupStyle_ == 2) OpenProduct();
     Close(1);
   } else if (name == L"closebtn") {
     if (CurrentPage() == kPageFinished) {
@@ -339,7 +340,7 @@ void CMainWnd::OnButtonClick(SkinUI::NotifyMsg& msg) {
 }
 
 void CMainWnd::OpenTermsPage() {
-  if (IsOpenableTermsUrl(g_settings.termsUrl)) ShellOpen(g_settings.termsUrl, L"", SW_SHOWMAXIMIZED);
+  if (IsOpenableWebAddress(g_settings.termsUrl)) ShellOpen(g_settings.termsUrl, L"", SW_SHOWMAXIMIZED);
 }
 
 void CMainWnd::BrowseForFolder() {
@@ -355,6 +356,12 @@ void CMainWnd::BrowseForFolder() {
   if (!chosen) return;
   wchar_t path[MAX_PATH] = {};
   if (::SHGetPathFromIDListW(chosen.get(), path) && installDirEdit_) installDirEdit_->SetText(path);
+}
+
+void CMainWnd::OpenProduct() {
+  location_.OpenProduct(hwnd_, [this](const std::wstring& file, const std::wstring& folder, int showCommand) {
+    ShellOpen(file, folder, showCommand);
+  });
 }
 
 void CMainWnd::OpenInstalledProduct() {
@@ -578,7 +585,7 @@ void CMainWnd::ShowFinishedPage() {
 void CMainWnd::FinishInstall() {
   location_.SaveInstallRecord();
   WriteAnalyticsIdentity(location_.installPath);
-  if (startupStyle_ == 1) location_.OpenProduct(hwnd_);
+  if (startupStyle_ == 1) OpenProduct();
   // Opening the product lets queued messages through, a close among them.
   if (!Alive()) return;
   SkinUI::CControlUI* root = manager_.GetRoot();

@@ -15,7 +15,7 @@ bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 }  // namespace
 
-bool IsOpenableTermsUrl(const std::wstring& url) {
+bool IsOpenableWebAddress(const std::wstring& url) {
   for (const wchar_t* scheme : {L"http://", L"https://"}) {
     if (StartsWithNoCase(url, scheme) && url.size() > std::wcslen(scheme)) return true;
   }
