@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/install_location.h"
+#include "app/main_window_checks.h"
 #include "utils/disk.h"
 #include "utils/log.h"
 #include "utils/probes.h"
@@ -15,6 +16,9 @@ std::wstring FormatUpdateTime(const SYSTEMTIME& t) {
 }
 
 void WriteAnalyticsIdentity(const std::wstring& installPath) {
+  // The records belong beside the product. Without its folder, set.ini would
+  // go where the private-profile writer puts bare names: the Windows folder.
+  if (!IsAbsoluteFolder(installPath)) return;
   wchar_t exe[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
   wchar_t drive[_MAX_DRIVE] = {}, dir[MAX_PATH] = {}, name[256] = {}, ext[256] = {};

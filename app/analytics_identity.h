@@ -3,7 +3,8 @@
 // the install folder (installer file name, product name, a new device id, the
 // analytics file's path) and the "UpdateTime" stamp in ZEDoveravEzidizizo.ini
 // under the product data folder. Write failures are ignored: these records
-// never stop an installation.
+// never stop an installation. Nothing is written without a full install
+// folder.
 #include <windows.h>
 
 #include <string>

@@ -1,9 +1,9 @@
 #include "app/install_location.h"
 
-#include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include "app/main_window_checks.h"
 #include "utils/handle.h"
 #include "utils/probes.h"
 
@@ -150,11 +150,11 @@ void InstallLocation::SaveInstallRecord() {
   if (FileExists(uninstallerPath)) WriteRegistryString(L"UnInstallEp", uninstallerPath);
 }
 
-void InstallLocation::OpenProduct(HWND window) {
-  if (pageUrl.size() > 5) ShellExecuteW(nullptr, L"open", pageUrl.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+void InstallLocation::OpenProduct(HWND window, const ShellOpenFunction& open) {
+  if (pageUrl.size() > 5 && IsOpenableWebAddress(pageUrl)) open(pageUrl, L"", SW_SHOWMAXIMIZED);
   if (FileExists(productExePath)) {
     PumpMessagesBriefly(window);
-    ShellExecuteW(nullptr, L"open", productExePath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    open(productExePath, L"", SW_SHOWNORMAL);
   }
 }
 

@@ -22,6 +22,10 @@ struct AccountProbes {
 inline constexpr wchar_t kProductRegistryKey[] = L"Software\\KorVaneSoft\\parlomind";  // under HKCU
 inline constexpr wchar_t kProductName[] = L"parlomind";
 
+// Opens a file or web page with the shell's "open" verb; `folder` is the
+// working folder (empty: none).
+using ShellOpenFunction = std::function<void(const std::wstring& file, const std::wstring& folder, int showCommand)>;
+
 class InstallLocation {
  public:
   explicit InstallLocation(AccountProbes probes = AccountProbes::System()) : probes_(std::move(probes)) {}
@@ -31,7 +35,7 @@ class InstallLocation {
   std::wstring installPath;            // folder being installed into
   std::wstring uninstallerPath;        // the new installation's uninstaller
   std::wstring productExePath;
-  std::wstring pageUrl;                // opened after installing when longer than 5 characters
+  std::wstring pageUrl;                // opened with the product; see OpenProduct
   bool consoleUserIsAdmin = false;
   bool processIsAdmin = false;
 
@@ -46,7 +50,10 @@ class InstallLocation {
   // IsOverride=false: the old uninstaller must not run.
   bool IsOverrideDisabled(const std::wstring& target) const;
   void SaveInstallRecord();
-  void OpenProduct(HWND window);
+  // Opens pageUrl when it is a web address (IsOpenableWebAddress) of more
+  // than 5 characters, then starts productExePath if it exists, both
+  // through `open`.
+  void OpenProduct(HWND window, const ShellOpenFunction& open);
 
   bool ReadRegistryString(const wchar_t* valueName, std::wstring* out) const;
   bool WriteRegistryString(const wchar_t* valueName, const std::wstring& text) const;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/analytics_identity.h"
+#include "app/install_record_reports.h"
 #include "app/language.h"
 #include "app/main_window_checks.h"
 #include "app/main_window_pages.h"
@@ -104,6 +105,7 @@ void CMainWnd::OnSkinReady() {
                                : MakeOrchestratorChain(std::move(reports));
 
   location_.LoadInstallRecord();
+  location_.pageUrl = g_settings.productUrl;
   previousInstallPresent_ = FileExists(location_.registeredInstallPath);
   const std::wstring defaultFolder = location_.ResolveDefaultInstallDir();
   if (installDirEdit_) installDirEdit_->SetText(defaultFolder.c_str());
@@ -325,7 +327,7 @@ void CMainWnd::OnButtonClick(SkinUI::NotifyMsg& msg) {
   } else if (name == L"customeInstallBtn") {
     StartInstall(ChosenInstallDir(), IsSelected(createDSCb_, true), IsSelected(createQSCb_, true));
   } else if (name == L"openProduceBtn") {
-    if (startupStyle_ == 2) location_.OpenProduct(hwnd_);
+    if (startupStyle_ == 2) OpenProduct();
     Close(1);
   } else if (name == L"closebtn") {
     if (CurrentPage() == kPageFinished) {
@@ -339,7 +341,7 @@ void CMainWnd::OnButtonClick(SkinUI::NotifyMsg& msg) {
 }
 
 void CMainWnd::OpenTermsPage() {
-  if (IsOpenableTermsUrl(g_settings.termsUrl)) ShellOpen(g_settings.termsUrl, L"", SW_SHOWMAXIMIZED);
+  if (IsOpenableWebAddress(g_settings.termsUrl)) ShellOpen(g_settings.termsUrl, L"", SW_SHOWMAXIMIZED);
 }
 
 void CMainWnd::BrowseForFolder() {
@@ -355,6 +357,12 @@ void CMainWnd::BrowseForFolder() {
   if (!chosen) return;
   wchar_t path[MAX_PATH] = {};
   if (::SHGetPathFromIDListW(chosen.get(), path) && installDirEdit_) installDirEdit_->SetText(path);
+}
+
+void CMainWnd::OpenProduct() {
+  location_.OpenProduct(hwnd_, [this](const std::wstring& file, const std::wstring& folder, int showCommand) {
+    ShellOpen(file, folder, showCommand);
+  });
 }
 
 void CMainWnd::OpenInstalledProduct() {
@@ -383,9 +391,8 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
   }
   if (customeInstallBtn_) customeInstallBtn_->SetEnabled(false);
 
-  // A relative folder would land wherever the installer's current folder is.
   std::wstring createdFolder;
-  if (!IsAbsoluteFolder(folder) || !Utils::CreateFolderTree(folder, &createdFolder)) {
+  if (PrepareInstallFolder(folder, &createdFolder) != InstallFolderCheck::Ready) {
     Prompt(L"MessageBox2Wnd.xml", kTextInvalidPath, kCaptionNotice);
     SendInstall(false, false);
     return false;
@@ -482,6 +489,8 @@ void CMainWnd::PromptProductRunning() { Prompt(L"MessageBox1Wnd.xml", kTextProdu
 void CMainWnd::OnStageMessage(const StageReport* report) {
   if (!report) return;
   const std::wstring& text = report->text;
+  // What the package tells of the install's folder and files.
+  if (ApplyRecordReport(report->code, text, &location_)) return;
   switch (report->code) {
     case DL_CODE_START:
       downloadClockStart_ = Now();
@@ -519,22 +528,6 @@ void CMainWnd::OnStageMessage(const StageReport* report) {
         installPrg_->SetValue(0);
       }
       SelectPage(kPageOneClick);
-      break;
-    // Path lines reach us with the carriage return of their "\r\n" line end.
-    case IST_INFO_INST_PATH: {
-      // An empty folder would be written to the registry as the install's.
-      const std::wstring folder = Utils::TrimRight(text);
-      if (!folder.empty()) location_.installPath = folder;
-      break;
-    }
-    case IST_INFO_EXE_PATH:
-      location_.productExePath = Utils::TrimRight(text);
-      break;
-    case IST_INFO_UNINST_EP:
-      location_.uninstallerPath = Utils::TrimRight(text);
-      break;
-    case IST_INFO_START_URL:
-      location_.pageUrl = Utils::TrimRight(text);
       break;
     case IST_INFO_STARTUP_STYLE:
       startupStyle_ = StartupStyleFromReport(report->value);
@@ -595,7 +588,7 @@ void CMainWnd::ShowFinishedPage() {
 void CMainWnd::FinishInstall() {
   location_.SaveInstallRecord();
   WriteAnalyticsIdentity(location_.installPath);
-  if (startupStyle_ == 1) location_.OpenProduct(hwnd_);
+  if (startupStyle_ == 1) OpenProduct();
   // Opening the product lets queued messages through, a close among them.
   if (!Alive()) return;
   SkinUI::CControlUI* root = manager_.GetRoot();

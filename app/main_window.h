@@ -56,7 +56,7 @@ struct MainWndSeams {
                     const wchar_t* caption)>
       prompt;
   // Opens a file or web page with the shell's "open" verb.
-  std::function<void(const std::wstring& file, const std::wstring& folder, int showCommand)> shellOpen;
+  ShellOpenFunction shellOpen;
   // Whether a process with this executable name runs (Utils::FindRunningProcess).
   std::function<bool(const std::wstring& exeName)> processRunning;
   // Free bytes available to the caller on a drive ("C:", or empty).
@@ -133,6 +133,7 @@ class CMainWnd : public SkinUI::CSkinFrame {
   bool IsRunning(const wchar_t* exeName) const;
   uint32_t Now() const;
   void ShellOpen(const std::wstring& file, const std::wstring& folder, int showCommand);
+  void OpenProduct();
 
   MainWndSeams seams_;
   InstallLocation location_;

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "utils/disk.h"
+
 namespace {
 bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
   const size_t n = std::wcslen(prefix);
@@ -13,7 +15,7 @@ bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 }  // namespace
 
-bool IsOpenableTermsUrl(const std::wstring& url) {
+bool IsOpenableWebAddress(const std::wstring& url) {
   for (const wchar_t* scheme : {L"http://", L"https://"}) {
     if (StartsWithNoCase(url, scheme) && url.size() > std::wcslen(scheme)) return true;
   }
@@ -23,6 +25,14 @@ bool IsOpenableTermsUrl(const std::wstring& url) {
 bool IsAbsoluteFolder(const std::wstring& folder) {
   if (folder.size() >= 3 && IsDriveLetter(folder[0]) && folder[1] == L':' && IsSeparator(folder[2])) return true;
   return folder.size() > 2 && IsSeparator(folder[0]) && IsSeparator(folder[1]) && !IsSeparator(folder[2]);
+}
+
+InstallFolderCheck PrepareInstallFolder(const std::wstring& folder, std::wstring* created) {
+  // A relative folder would land wherever the installer's current folder is.
+  if (!IsAbsoluteFolder(folder)) return InstallFolderCheck::NotFullPath;
+  const bool made = created ? Utils::CreateFolderTree(folder, created) : Utils::CreateFolderTree(folder);
+  if (!made) return InstallFolderCheck::CannotCreate;
+  return InstallFolderCheck::Ready;
 }
 
 std::wstring DriveOfFolder(const std::wstring& folder) {

@@ -9,6 +9,7 @@
 // anyone on the path could answer for the server.
 const wchar_t kDefaultDownloadUrl[] = L"https://dl.parlomind.com/software/381";
 const wchar_t kDefaultTermsUrl[] = L"https://www.parlomind.com/license.html";
+const wchar_t kDefaultProductUrl[] = L"https://www.parlomind.com/";
 const wchar_t kSettingsFileName[] = L"KorvaneInstallerConfig.ini";
 
 namespace {
@@ -27,7 +28,9 @@ CommandLineOptions& StoredOptions() {
 }
 }  // namespace
 
-InstallerSettings::InstallerSettings() : termsUrl(kDefaultTermsUrl) { SetDownloadUrl(kDefaultDownloadUrl); }
+InstallerSettings::InstallerSettings() : termsUrl(kDefaultTermsUrl), productUrl(kDefaultProductUrl) {
+  SetDownloadUrl(kDefaultDownloadUrl);
+}
 
 void InstallerSettings::SetDownloadUrl(const std::wstring& url) { downloadUrl = ExpandRoute(url); }
 
@@ -53,8 +56,9 @@ void InstallerSettings::LoadFile(const std::wstring& iniPath) {
   }
 
   instCmd = ReadString(iniPath, L"InstCmd", L"");
-  // Tests and the demo point the terms link somewhere harmless.
+  // Tests and the demo point both pages somewhere harmless.
   termsUrl = ReadString(iniPath, L"TermsUrl", kDefaultTermsUrl);
+  productUrl = ReadString(iniPath, L"ProductUrl", kDefaultProductUrl);
 }
 
 void InstallerSettings::ApplyOptions(const CommandLineOptions& o) {

@@ -17,14 +17,18 @@ struct InstallerSettings {
   int language = -1;         // none chosen
   bool insNew = false;       // install over a running product
   // The licence terms page the main window opens; only http:// and https://
-  // addresses are ever opened (see IsOpenableTermsUrl).
+  // addresses are ever opened (see IsOpenableWebAddress).
   std::wstring termsUrl;
+  // The product's page the main window opens with the product after
+  // installing, unless the package names another ("StartUrl="); the same
+  // rule as for the terms page decides whether it is opened.
+  std::wstring productUrl;
 
   InstallerSettings();  // built-in defaults only
 
   // Reads the settings file; a missing file leaves every field as it is. An
-  // existing file sets all five file fields and "TermsUrl", with the
-  // missing-key values where a key is absent.
+  // existing file sets all five file fields, "TermsUrl" and "ProductUrl",
+  // with the missing-key values where a key is absent.
   void LoadFile(const std::wstring& iniPath);
   // Copies every option present in `options` over the fields.
   void ApplyOptions(const CommandLineOptions& options);
@@ -33,6 +37,7 @@ struct InstallerSettings {
 
 extern const wchar_t kDefaultDownloadUrl[];
 extern const wchar_t kDefaultTermsUrl[];
+extern const wchar_t kDefaultProductUrl[];
 extern const wchar_t kSettingsFileName[];  // "KorvaneInstallerConfig.ini"
 
 // The one record, built from the defaults and the file beside the executable

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/install_chain.h"
 #include "app/install_location.h"
+#include "app/install_record_reports.h"
 #include "app/main_window_checks.h"
 #include "app/settings.h"
 #include "install/download_installer.h"
@@ -66,6 +67,18 @@ uint64_t FreeBytes(const std::wstring& folder) {
   return disk.freeBytesAvailable;
 }
 
+// "-installdir" is the custom page's folder box: trimmed, the default folder
+// as it is, any other folder with "\parlomind" appended. Without a value it
+// names no folder, and the default one is taken as without the option.
+std::wstring ChosenFolder(const CommandLineOptions& options, InstallLocation* location) {
+  const std::wstring typed = Utils::Trim(options.GetOptionString(L"-installdir"));
+  if (typed.empty()) {
+    if (options.Has(L"-installdir")) WriteLog(L"-installdir names no folder: the default one is taken\r\n");
+    return location->ResolveDefaultInstallDir();
+  }
+  return location->ChosenInstallDir(typed);
+}
+
 uint32_t CheckNetworkOnce() {
   const HRESULT hr = CoInitialize(nullptr);
   const uint32_t result = Utils::CheckNetwork();
@@ -77,9 +90,7 @@ uint32_t CheckNetworkOnce() {
 int RunSilentInstall(const CommandLineOptions& options, const SilentInstallSeams& seams) {
   InstallLocation location;
   location.LoadInstallRecord();
-  const std::wstring folder = options.Has(L"-installdir")
-                                  ? location.ChosenInstallDir(options.GetOptionString(L"-installdir"))
-                                  : location.ResolveDefaultInstallDir();
+  const std::wstring folder = ChosenFolder(options, &location);
   WriteLog(L"silent install into %s\r\n", folder.c_str());
 
   if (ProductOrUninstallerRunning()) {
@@ -87,9 +98,15 @@ int RunSilentInstall(const CommandLineOptions& options, const SilentInstallSeams
     return kSilentPrecheckRefused;
   }
   std::wstring createdFolder;
-  if (!Utils::CreateFolderTree(folder, &createdFolder)) {
-    WriteLog(L"silent install refused: cannot create %s\r\n", folder.c_str());
-    return kSilentPrecheckRefused;
+  switch (PrepareInstallFolder(folder, &createdFolder)) {
+    case InstallFolderCheck::Ready:
+      break;
+    case InstallFolderCheck::NotFullPath:
+      WriteLog(L"silent install refused: the folder is not a full path: %s\r\n", folder.c_str());
+      return kSilentPrecheckRefused;
+    case InstallFolderCheck::CannotCreate:
+      WriteLog(L"silent install refused: cannot create %s\r\n", folder.c_str());
+      return kSilentPrecheckRefused;
   }
   const uint64_t freeBytes = FreeBytes(folder);
   if (!HasRoomForInstall(freeBytes)) {
@@ -123,20 +140,10 @@ int RunSilentInstall(const CommandLineOptions& options, const SilentInstallSeams
 
   for (;;) {
     const Report r = queue.Pop();
+    if (ApplyRecordReport(r.code, r.text, &location)) continue;
     switch (r.code) {
       case IST_CODE_START:
         WriteAnalyticsIdentity(location.installPath);
-        break;
-      // Path lines reach us with the carriage return of a "\r\n" line end;
-      // stored as they are, they would put a broken path into the registry.
-      case IST_INFO_INST_PATH:
-        location.installPath = Utils::TrimRight(r.text);
-        break;
-      case IST_INFO_EXE_PATH:
-        location.productExePath = Utils::TrimRight(r.text);
-        break;
-      case IST_INFO_UNINST_EP:
-        location.uninstallerPath = Utils::TrimRight(r.text);
         break;
       case IST_CODE_SUCCESS:
         location.SaveInstallRecord();

@@ -5,7 +5,9 @@
 //
 //   -silent               install into the default (or the earlier) folder
 //   -installdir=<folder>  install into <folder>\parlomind instead (as the
-//                         custom page would)
+//                         custom page would). A result that is not a full
+//                         path is refused like the window's "无效路径" (exit
+//                         5); without a value the default folder is taken.
 //
 // Exit codes (also in the README):
 enum SilentExitCode : int {

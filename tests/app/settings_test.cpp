@@ -75,6 +75,34 @@ TEST(Settings, SettingsFileCases) {
   }
 }
 
+// The two web pages the window opens: the maker's unless the file names others.
+TEST(Settings, WebPagesFromTheFile) {
+  struct Case {
+    const char* label;
+    const char* content;  // nullptr: no file at all
+    std::wstring terms, product;
+  } cases[] = {
+      {"no file", nullptr, kDefaultTermsUrl, kDefaultProductUrl},
+      {"no keys", "[Install]\r\n", kDefaultTermsUrl, kDefaultProductUrl},
+      {"both keys", "[Install]\r\nTermsUrl=http://127.0.0.1:1/terms\r\nProductUrl=http://127.0.0.1:1/product\r\n",
+       L"http://127.0.0.1:1/terms", L"http://127.0.0.1:1/product"},
+      {"an empty key is kept empty: no page", "[Install]\r\nProductUrl=\r\n", kDefaultTermsUrl, L""},
+  };
+  EXPECT_EQ(L"https://www.parlomind.com/", std::wstring(kDefaultProductUrl));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::wstring ini = dir.File(kSettingsFileName);
+    if (c.content) {
+      ASSERT_TRUE(WriteFileBytes(ini, c.content));
+    }
+    InstallerSettings s;
+    s.LoadFile(ini);
+    EXPECT_EQ(c.terms, s.termsUrl);
+    EXPECT_EQ(c.product, s.productUrl);
+  }
+}
+
 TEST(Settings, FileValuesAreCutTo259CharactersButOptionsAreNot) {
   TempDir dir;
   const std::wstring ini = dir.File(kSettingsFileName);

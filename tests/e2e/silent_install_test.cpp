@@ -118,9 +118,12 @@ class SilentInstall : public ::testing::Test {
     DeleteFileW(QuickLaunchLink().c_str());
   }
 
+  // Everything but the folder.
+  std::wstring CommandWithoutFolder(const std::wstring& url) const {
+    return Quote(BinDir() + L"\\ParlomindSetup.exe") + L" -silent -log=" + Quote(logPath_) + L" -downloadurl=" + url;
+  }
   std::wstring Command(const std::wstring& extra, const std::wstring& url) const {
-    return Quote(BinDir() + L"\\ParlomindSetup.exe") + L" -silent -log=" + Quote(logPath_) + L" -downloadurl=" + url +
-           L" -installdir=" + Quote(parent_) + L" " + extra;
+    return CommandWithoutFolder(url) + L" -installdir=" + Quote(parent_) + L" " + extra;
   }
   DWORD Run(const std::wstring& extra = L"", const std::wstring& url = PackageUrl()) const {
     return RunAndWait(Command(extra, url), 120000);
@@ -388,6 +391,74 @@ TEST_F(SilentInstall, PreChecksRefuseWith5) {
   EXPECT_EQ(before, CountRequests());
   TerminateProcess(process.Get(), 0);
   WaitForSingleObject(process.Get(), 5000);
+}
+
+// -installdir is the custom page's folder box without the window: a folder
+// the window refuses as invalid is refused here too, before anything is made
+// below the installer's current folder or recorded.
+TEST_F(SilentInstall, InstallDirThatIsNotAFullPathIsRefusedWith5) {
+  TempDir current;  // the installer's current folder
+  const struct {
+    const char* what;
+    const wchar_t* value;
+    const wchar_t* made;  // what a relative install would have made in `current`
+  } cases[] = {
+      {"relative", L"Apps", L"Apps"},
+      {"relative with a dot", L".\\Apps", L"Apps"},
+      {"drive-relative", L"C:Apps", L"Apps"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    logPath_ = dir_.File(L"relative.log");
+    DeleteFileW(logPath_.c_str());
+    const size_t before = CountRequests();
+    EXPECT_EQ(5u, RunAndWait(CommandWithoutFolder(PackageUrl()) + L" -installdir=" + c.value, 120000,
+                             current.Path().c_str()))
+        << Log();
+    EXPECT_TRUE(Logged("silent install refused: the folder is not a full path")) << Log();
+    EXPECT_EQ(before, CountRequests()) << "nothing was downloaded";
+    EXPECT_FALSE(FileExists(current.File(c.made))) << "nothing below the current folder";
+    EXPECT_EQ(L"", RegistryValue(L"InstallPath")) << "nothing is recorded";
+    RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
+    RemoveTree(current.File(c.made));
+  }
+}
+
+// "-installdir=" or "-installdir" alone names no folder: the default one is
+// taken, as without the option. The download is made to fail, so that the
+// default folder is only created, not installed into.
+TEST_F(SilentInstall, InstallDirWithoutAValueMeansTheDefaultFolder) {
+  TempDir current;
+  InstallLocation location;
+  location.LoadInstallRecord();
+  const std::wstring folder = location.ResolveDefaultInstallDir();
+  const bool existed = FileExists(folder);
+  for (const wchar_t* option : {L" -installdir=", L" -installdir", L" -installdir=\"  \""}) {
+    SCOPED_TRACE(Utils::ToNarrow(option, CP_UTF8));
+    logPath_ = dir_.File(L"default.log");
+    DeleteFileW(logPath_.c_str());
+    const std::wstring url = ServerUrl("/0123456789abcdef0123456789abcdef/missing.exe");
+    EXPECT_EQ(2u, RunAndWait(CommandWithoutFolder(url) + option, 120000, current.Path().c_str())) << Log();
+    EXPECT_TRUE(Logged("silent install into " + Utils::ToNarrow(folder, CP_UTF8) + "\r\n")) << Log();
+    EXPECT_FALSE(FileExists(current.File(L"parlomind"))) << "nothing below the current folder";
+    RemoveTree(current.File(L"parlomind"));
+  }
+  if (!existed) RemoveDirectoryW(folder.c_str());
+}
+
+// A package that reports an empty install folder leaves the folder it was
+// installed into as the record's, and the identity records beside it.
+TEST_F(SilentInstall, AnEmptyFolderReportKeepsTheFolderInstalledInto) {
+  wchar_t windows[MAX_PATH] = {};
+  ASSERT_NE(0u, GetWindowsDirectoryW(windows, MAX_PATH));
+  const std::wstring strayIni = std::wstring(windows) + L"\\set.ini";
+  DeleteFileW(strayIni.c_str());
+  const std::wstring url = StandInPackage("write InstPath=\\r\\nInstPath=  \\r\\nProgress=0.5\\r\\nState=Success\\r\\n\n");
+  ASSERT_EQ(0u, Run(L"", url)) << Log();
+  EXPECT_EQ(Folder(), RegistryValue(L"InstallPath"));
+  EXPECT_EQ(L"parlomind", IniValue(Folder() + L"\\set.ini", L"Install", L"AppName"));
+  EXPECT_FALSE(FileExists(strayIni)) << "no identity record in the Windows folder";
+  DeleteFileW(strayIni.c_str());
 }
 
 TEST_F(SilentInstall, SecondInstallerExitsWithMinusOneWhileTheFirstRuns) {

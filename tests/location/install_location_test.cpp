@@ -223,6 +223,18 @@ TEST_F(InstallLocationTest, IdentityFiles) {
   EXPECT_EQ(19u, wcslen(stamp));
 }
 
+// Without a folder to put it in, set.ini would be written where the
+// private-profile writer puts bare file names: the Windows folder.
+TEST_F(InstallLocationTest, IdentityNeedsTheInstallFolder) {
+  wchar_t windows[MAX_PATH] = {};
+  ASSERT_NE(0u, GetWindowsDirectoryW(windows, MAX_PATH));
+  const std::wstring stray = std::wstring(windows) + L"\\set.ini";
+  DeleteFileW(stray.c_str());
+  WriteAnalyticsIdentity(L"");
+  EXPECT_FALSE(FileExists(stray));
+  DeleteFileW(stray.c_str());
+}
+
 TEST_F(InstallLocationTest, DataFolderFallsBackToSharedDocuments) {
   ScopedAppData restore;
   SetEnvironmentVariableW(L"APPDATA", nullptr);

@@ -69,7 +69,8 @@ class WizardFlow(unittest.TestCase):
         port = server_file("port")
         with open(os.path.join(folder, "KorvaneInstallerConfig.ini"), "w", newline="\r\n") as f:
             f.write("[Install]\nDownloadUrl=%s\nDownloadType=1\nIsCheckNet=false\nDownloadScale=0.7\n"
-                    "TermsUrl=http://127.0.0.1:%s/terms\n" % (served("demo_package.exe"), port))
+                    "TermsUrl=http://127.0.0.1:%s/terms\nProductUrl=http://127.0.0.1:%s/product\n"
+                    % (served("demo_package.exe"), port, port))
         cls.log_dir = folder
 
     def setUp(self):

@@ -1,5 +1,5 @@
 // The main window's checks before it hands anything to the system: the
-// terms address it opens, the folders it accepts, the room it needs.
+// web addresses it opens, the folders it accepts, the room it needs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +11,7 @@ namespace {
 
 std::string Narrow(const std::wstring& text) { return Utils::ToNarrow(text, Utils::kUtf8CodePage); }
 
-TEST(TermsAddress, OnlyWebPagesAreOpened) {
+TEST(WebAddress, OnlyWebPagesAreOpened) {
   struct Case {
     const wchar_t* url;
     bool opened;
@@ -27,7 +27,7 @@ TEST(TermsAddress, OnlyWebPagesAreOpened) {
       {L"cmd /c del", false},
       {L" https://parlomind.example/", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.opened, IsOpenableTermsUrl(c.url)) << Narrow(c.url);
+  for (const Case& c : cases) EXPECT_EQ(c.opened, IsOpenableWebAddress(c.url)) << Narrow(c.url);
 }
 
 TEST(InstallFolder, OnlyFoldersThatDoNotDependOnTheCurrentFolder) {

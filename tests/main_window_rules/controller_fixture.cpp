@@ -1,5 +1,7 @@
 #include "tests/main_window_rules/controller_fixture.h"
 
+#include <shellapi.h>
+
 #include <utility>
 
 #include "app/install_location.h"
@@ -48,6 +50,7 @@ void MainWindowTest::SetUp() {
   g_settings.downloadScale = 0.7;
   g_settings.language = -1;
   g_settings.termsUrl = L"https://parlomind.example/terms";
+  g_settings.productUrl = L"https://parlomind.example/product";
   ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
   // The default folder and the identity records go below this test's folder.
   savedAppData_ = EnvironmentValue(L"APPDATA");
@@ -108,6 +111,8 @@ bool MainWindowTest::Open() {
   };
   seams.shellOpen = [world](const std::wstring& file, const std::wstring& folder, int show) {
     world->opened.push_back({file, folder, show});
+    if (world->startPrograms && ::GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES)
+      ::ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, folder.empty() ? nullptr : folder.c_str(), show);
   };
   seams.processRunning = [world](const std::wstring& exe) { return world->running.count(exe) > 0; };
   seams.freeBytes = [world](const std::wstring& drive) {

@@ -48,6 +48,9 @@ struct World {
   std::vector<PromptCall> prompts;
   std::deque<int> answers;  // next prompt answers; kPromptCancel when empty
   std::vector<OpenCall> opened;
+  // When set, a file that exists is also opened by the real shell (a web
+  // page never is): the product really starts.
+  bool startPrograms = false;
   std::set<std::wstring> running;  // executable names
   uint64_t freeBytes = 20ull << 30;
   std::vector<std::wstring> drivesAsked;

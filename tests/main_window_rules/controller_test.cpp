@@ -712,6 +712,50 @@ TEST_F(MainWindowTest, OpenProductButtonOnlyClosesUnlessTheStyleAsks) {
   EXPECT_TRUE(world_->prompts.empty());
 }
 
+// After the install the window opens the product's page through the shell,
+// as it opens the terms page: the maker's page unless the package names
+// another, and only a web address of more than five characters. Then the
+// product itself, if it is there.
+TEST_F(MainWindowTest, ThePageAfterTheInstall) {
+  const std::wstring product = temp_.File(L"parlomind.exe");
+  ASSERT_TRUE(TestSupport::WriteFileBytes(product, "MZ"));
+  struct Case {
+    const char* what;
+    int style;
+    const wchar_t* startUrl;  // null: the package names none
+    const wchar_t* page;      // null: no page opens
+  } cases[] = {
+      {"the package names none", 1, nullptr, L"https://parlomind.example/product"},
+      {"the package names none, by the button", 2, nullptr, L"https://parlomind.example/product"},
+      {"the package's page", 1, L"http://parlomind.example/welcome\r", L"http://parlomind.example/welcome"},
+      {"an empty one turns the page off", 1, L"\r", nullptr},
+      {"five characters are no page", 2, L"http:", nullptr},
+      {"not a web address", 1, L"ftp://parlomind.example/welcome", nullptr},
+      {"a file is no page", 1, L"C:\\no\\such\\page.html", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Open());
+    InstallFromPageZero();
+    Report(IST_INFO_EXE_PATH, 0, product.c_str());
+    if (c.startUrl) Report(IST_INFO_START_URL, 0, c.startUrl);
+    Report(IST_INFO_STARTUP_STYLE, c.style);
+    Report(IST_CODE_SUCCESS);
+    if (c.style == 2) Click(L"openProduceBtn");
+    const size_t pages = c.page ? 1 : 0;
+    ASSERT_EQ(pages + 1, world_->opened.size());
+    if (c.page) {
+      EXPECT_EQ(c.page, world_->opened[0].file);
+      EXPECT_EQ(L"", world_->opened[0].folder);
+      EXPECT_EQ(SW_SHOWMAXIMIZED, world_->opened[0].show);
+    }
+    EXPECT_EQ(product, world_->opened[pages].file) << "the product after its page";
+    EXPECT_EQ(L"", world_->opened[pages].folder);
+    EXPECT_EQ(SW_SHOWNORMAL, world_->opened[pages].show);
+    StartAfresh();
+  }
+}
+
 // The demo product (bin/parlomind.exe) stands in for the installed product:
 // its window tells that it was started.
 constexpr wchar_t kProductWindowClass[] = L"ParlomindDemoProduct";
@@ -736,6 +780,7 @@ TEST_F(MainWindowTest, TheProductStartsWhenThePackageAsks) {
     int style;
     bool atFinish, byButton;
   } cases[] = {{1, true, false}, {2, false, true}, {0, false, false}};
+  world_->startPrograms = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
     ASSERT_TRUE(Open());
