@@ -55,6 +55,7 @@ void InstallerSettings::LoadFile(const std::wstring& iniPath) {
   instCmd = ReadString(iniPath, L"InstCmd", L"");
   // Tests and the demo point the terms link somewhere harmless.
   termsUrl = ReadString(iniPath, L"TermsUrl", kDefaultTermsUrl);
+  proxy = ReadString(iniPath, L"Proxy", L"");
 }
 
 void InstallerSettings::ApplyOptions(const CommandLineOptions& o) {
@@ -77,6 +78,7 @@ void InstallerSettings::ApplyOptions(const CommandLineOptions& o) {
     if (r != NumberParse::OutOfRange) language = r == NumberParse::Ok ? n : 0;
   }
   if (o.Has(L"-insnew")) insNew = o.GetOptionBool(L"-insnew");
+  if (o.Has(L"-proxy")) proxy = o.GetOptionString(L"-proxy");
 }
 
 std::wstring ExpandRoute(const std::wstring& url, const NtVersion& version) {

@@ -19,11 +19,14 @@ struct InstallerSettings {
   // The licence terms page the main window opens; only http:// and https://
   // addresses are ever opened (see IsOpenableTermsUrl).
   std::wstring termsUrl;
+  // The proxy of the libcurl downloads, "host:port" or "direct"; empty: the
+  // user's Internet settings decide (download/proxy_resolver.h).
+  std::wstring proxy;
 
   InstallerSettings();  // built-in defaults only
 
   // Reads the settings file; a missing file leaves every field as it is. An
-  // existing file sets all five file fields and "TermsUrl", with the
+  // existing file sets all five file fields, "TermsUrl" and "Proxy", with the
   // missing-key values where a key is absent.
   void LoadFile(const std::wstring& iniPath);
   // Copies every option present in `options` over the fields.
