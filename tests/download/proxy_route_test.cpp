@@ -78,7 +78,9 @@ TEST(ProxyRoute, ScriptAnswerGivesTheFirstUsableEntry) {
   for (const auto& c : cases) {
     std::wstring proxy = L"unchanged";
     EXPECT_EQ(c.usable, ParsePacAnswer(c.answer, &proxy)) << c.answer;
-    if (c.usable) EXPECT_EQ(c.proxy, proxy) << c.answer;
+    if (c.usable) {
+      EXPECT_EQ(c.proxy, proxy) << c.answer;
+    }
   }
 }
 

@@ -152,7 +152,9 @@ TEST_F(ProxyInstall, UserSettingsRouteTheDownload) {
       EXPECT_LT(elapsed, c.withinMs) << type << " " << c.name;
       const std::string seen = ReadText(kProxyDir + Utils::ToWide(proxyLog, CP_UTF8));
       EXPECT_EQ(c.viaProxy, Count(seen, id) > 0) << type << " " << c.name << ": the proxy's log";
-      if (c.viaProxy) EXPECT_NE(std::string::npos, Log().find("proxy: " + open)) << type << " " << c.name;
+      if (c.viaProxy) {
+        EXPECT_NE(std::string::npos, Log().find("proxy: " + open)) << type << " " << c.name;
+      }
       RemoveUserSettings();
     }
   }
