@@ -28,6 +28,7 @@ InstallJob JobFromSettings(const InstallerSettings& settings) {
   job.packageArguments = settings.instCmd;
   job.installOverRunningProduct = settings.insNew;
   job.curlReady = settings.curlReady;
+  job.proxySetting = settings.proxy;
   return job;
 }
 

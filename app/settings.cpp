@@ -59,6 +59,7 @@ void InstallerSettings::LoadFile(const std::wstring& iniPath) {
   // Tests and the demo point both pages somewhere harmless.
   termsUrl = ReadString(iniPath, L"TermsUrl", kDefaultTermsUrl);
   productUrl = ReadString(iniPath, L"ProductUrl", kDefaultProductUrl);
+  proxy = ReadString(iniPath, L"Proxy", L"");
 }
 
 void InstallerSettings::ApplyOptions(const CommandLineOptions& o) {
@@ -81,6 +82,7 @@ void InstallerSettings::ApplyOptions(const CommandLineOptions& o) {
     if (r != NumberParse::OutOfRange) language = r == NumberParse::Ok ? n : 0;
   }
   if (o.Has(L"-insnew")) insNew = o.GetOptionBool(L"-insnew");
+  if (o.Has(L"-proxy")) proxy = o.GetOptionString(L"-proxy");
 }
 
 std::wstring ExpandRoute(const std::wstring& url, const NtVersion& version) {

@@ -23,12 +23,15 @@ struct InstallerSettings {
   // installing, unless the package names another ("StartUrl="); the same
   // rule as for the terms page decides whether it is opened.
   std::wstring productUrl;
+  // The proxy of the libcurl downloads, "host:port" or "direct"; empty: the
+  // user's Internet settings decide (download/proxy_resolver.h).
+  std::wstring proxy;
 
   InstallerSettings();  // built-in defaults only
 
   // Reads the settings file; a missing file leaves every field as it is. An
-  // existing file sets all five file fields, "TermsUrl" and "ProductUrl",
-  // with the missing-key values where a key is absent.
+  // existing file sets all five file fields, "TermsUrl", "ProductUrl" and
+  // "Proxy", with the missing-key values where a key is absent.
   void LoadFile(const std::wstring& iniPath);
   // Copies every option present in `options` over the fields.
   void ApplyOptions(const CommandLineOptions& options);

@@ -154,7 +154,7 @@ int RunSilentInstall(const CommandLineOptions& options, const SilentInstallSeams
         WriteLog(L"silent install: the package failed (%g) %s\r\n", r.value, r.text.c_str());
         return kSilentPackageFailed;
       case DL_CODE_FAIL:
-        WriteLog(L"silent install: the download failed (%g)\r\n", r.value);
+        WriteLog(L"silent install: the download failed (%g) %s\r\n", r.value, r.text.c_str());
         return kSilentDownloadFailed;
       case UNIST_CODE_FAIL:
       case UNIST_CODE_ERROR:

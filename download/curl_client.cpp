@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "download/curl_handle.h"
+#include "download/proxy_options.h"
 #include "download/transfer_options.h"
 #include "utils/log.h"
 
@@ -42,6 +43,14 @@ CURLcode CurlClient::AllowStop(CURL* h) {
   return static_cast<CURLcode>(r);
 }
 
+CURLcode CurlClient::Prepare(CURL* h) {
+  return static_cast<CURLcode>(AllowStop(h) | Download::ApplyProxyRoute(h, proxyRoute));
+}
+
+void CurlClient::NoteProxyAnswer(CURL* h) {
+  if (Download::ProxyRefusedAuthentication(h)) proxyAuthRefused = true;
+}
+
 int CurlClient::StopCheck(void* client, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<CurlClient*>(client)->stopRequested ? 1 : 0;
 }
@@ -54,10 +63,11 @@ CURL* CurlClient::Head(const std::string& target) {
   }
   int r = Download::SetBodilessRequest(h, target);
   r |= curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  r |= AllowStop(h);
+  r |= Prepare(h);
   if (r == CURLE_OK) {
     r = curl_easy_perform(h);
     if (r != CURLE_OK) WriteLog(L"error:%d:%hs\r\n", r, curl_easy_strerror(static_cast<CURLcode>(r)));
+    NoteProxyAnswer(h);
   }
   WriteLog(L"error:%d:%hs\r\n", r, curl_easy_strerror(static_cast<CURLcode>(r)));
   return h;
@@ -95,12 +105,13 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& target) {
   }
   int r = Download::SetBodilessRequest(h.Get(), target);
   r |= curl_easy_setopt(h.Get(), CURLOPT_HEADER, 1L);
-  r |= AllowStop(h.Get());
+  r |= Prepare(h.Get());
   if (r == CURLE_OK) {
     // The status is deliberately not checked: a "file:///" URL has none and
     // is sized only here.
     const CURLcode performed = curl_easy_perform(h.Get());
     if (performed != CURLE_OK) WriteLog(L"perform:%d:%hs\r\n", performed, curl_easy_strerror(performed));
+    NoteProxyAnswer(h.Get());
     curl_off_t size = -1;
     const CURLcode rl = curl_easy_getinfo(h.Get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
     length = rl == CURLE_OK ? static_cast<double>(size) : -1.0;
@@ -117,9 +128,10 @@ std::string CurlClient::GetRealUrl_Str(const std::string& target) {
   if (h) {
     int r = Download::SetBodilessRequest(h.Get(), target);
     r |= curl_easy_setopt(h.Get(), CURLOPT_FOLLOWLOCATION, 1L);
-    r |= AllowStop(h.Get());
+    r |= Prepare(h.Get());
     if (r == CURLE_OK) {
       const CURLcode performed = curl_easy_perform(h.Get());
+      NoteProxyAnswer(h.Get());
       if (performed != CURLE_OK)
         WriteLog(L"error:%d:%hs\r\n", performed, curl_easy_strerror(performed));
       else
@@ -171,11 +183,18 @@ int CurlClient::Start() {
   const std::wstring partPath = GetFilePath(true);
   const std::string urlBytes = Download::UrlBytes(url);
   int result = CURLE_OK;
+  proxyAuthRefused = false;
 
   if (realUrl.empty() || fileLength < kMinLength) {
     Download::UniqueCurl head(Head(urlBytes));
     realUrl = GetEffectiveUrl(head.Get());
     fileLength = GetDownloadFileLength(head.Get());
+  }
+  if (proxyAuthRefused) {
+    // Asking again would only be refused again.
+    realUrl.clear();
+    WriteLog(L"the proxy requires authentication: %s\r\n", Download::ProxyForLog(proxyRoute).c_str());
+    return kProxyAuthRequired;
   }
   if (realUrl.empty() || fileLength < kMinLength) {
     realUrl = GetRealUrl_Str(urlBytes);
@@ -237,9 +256,11 @@ int CurlClient::Start() {
     r |= Download::SetStallLimit(handle, Download::StallSeconds());
     r |= curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, Download::kReceiveBufferBytes);
     r |= Download::ApplyTlsVerification(handle);
+    r |= Download::ApplyProxyRoute(handle, proxyRoute);
     if (resuming) r |= curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset));
     result = r;
     if (result == CURLE_OK) result = curl_easy_perform(handle);
+    NoteProxyAnswer(handle);
   }
 
   // libcurl names its own codes and calls the client's negative ones unknown.
@@ -258,6 +279,10 @@ int CurlClient::Start() {
       WriteLog(L"rename failed:%d\r\n", errno);
       result = CURLE_WRITE_ERROR;
     }
+  }
+  if (proxyAuthRefused && result != CURLE_OK) {
+    WriteLog(L"the proxy requires authentication: %s\r\n", Download::ProxyForLog(proxyRoute).c_str());
+    result = kProxyAuthRequired;
   }
   WriteLog(L"end download\r\n");
   return result;

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <string>
 
+#include "download/proxy_route.h"
+
 class CurlClient {
  public:
   // Called as (owner, bytes per second, always 0.0, percent done).
@@ -22,6 +24,7 @@ class CurlClient {
   static constexpr int kPartFileError = -996;   // errorText says why
   static constexpr int kNoHandle = -997;
   static constexpr int kBadLength = -998;       // unknown, or under kMinLength
+  static constexpr int kProxyAuthRequired = -995;  // the proxy refused our credentials
   static constexpr double kMinLength = 1048576.0;
 
   CurlClient(const std::wstring& url, const std::wstring& filePath, void* owner,
@@ -32,7 +35,11 @@ class CurlClient {
   CurlClient& operator=(const CurlClient&) = delete;
 
   std::wstring GetFilePath(bool part) const;
-  // Blocking. 0, a libcurl code, kPartFileError, kNoHandle or kBadLength.
+  // Where every later request goes (before Start, on the same thread).
+  void SetProxyRoute(const Download::ProxyRoute& route) { proxyRoute = route; }
+  const Download::ProxyRoute& ProxyRouteInUse() const { return proxyRoute; }
+  // Blocking. 0, a libcurl code, kPartFileError, kNoHandle, kBadLength or
+  // kProxyAuthRequired.
   int Start();
   // Makes a running Start give up at its next progress call (any thread).
   void RequestStop() { stopRequested = true; }
@@ -60,6 +67,10 @@ class CurlClient {
   // Body-less requests can wait on a silent server for ever; the stop flag
   // must reach them too.
   CURLcode AllowStop(CURL* handle);
+  // The proxy route and the stop check, for every request of the client.
+  CURLcode Prepare(CURL* handle);
+  // Remembers a proxy's refusal to go on without authentication.
+  void NoteProxyAnswer(CURL* handle);
 
   std::wstring url;
   std::wstring filePath;
@@ -72,4 +83,6 @@ class CurlClient {
   std::atomic<bool> stopRequested{false};
   std::wstring errorText;
   std::string realUrl;
+  Download::ProxyRoute proxyRoute;
+  bool proxyAuthRefused = false;  // in the current Start
 };

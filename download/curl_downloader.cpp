@@ -2,15 +2,17 @@
 
 #include "download/digest.h"
 #include "download/package_check.h"
+#include "download/proxy_options.h"
 #include "utils/log.h"
 
 CCurlDownloader::CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                                 Download::PublisherPin pin)
+                                 Download::PublisherPin pin, std::shared_ptr<Download::ProxyResolver> proxy)
     : callback(std::move(callback)),
       targetPath(targetPath),
       url(url),
       client(url, targetPath, this, &CCurlDownloader::OnClientProgress),
       pin(std::move(pin)),
+      proxy(std::move(proxy)),
       stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
   if (!stopEvent) WriteLog(L"CreateEvent failed:%lu\r\n", GetLastError());
   // A new downloader never resumes what another process left behind.
@@ -57,10 +59,16 @@ unsigned CCurlDownloader::dlThreadFun(void* downloader) {
     return 0;
   }
 
+  if (self->proxy) self->client.SetProxyRoute(self->proxy->RouteFor(self->url));
   int budget = kRetryBudget;
   int result = self->client.Start();
   while (result != 0) {
     if (self->stopping) return 0;
+    if (result == CurlClient::kProxyAuthRequired) {
+      WriteLog(L"%s\r\n", kMsgProxyAuthRequired);
+      self->Report(DL_CODE_FAIL, static_cast<double>(result), kMsgProxyAuthRequired);
+      return 0;
+    }
     budget -= result == CURLE_PARTIAL_FILE ? 1 : 2;
     if (budget <= 0) {
       // Failed for good: the part file goes now, not when the downloader
@@ -69,7 +77,8 @@ unsigned CCurlDownloader::dlThreadFun(void* downloader) {
       self->Report(DL_CODE_FAIL, static_cast<double>(result), kTagLibCurl);
       return 0;
     }
-    WriteLog(L"CurlDownLoader Code=%d\r\n", result);
+    WriteLog(L"CurlDownLoader Code=%d proxy=%s\r\n", result,
+             Download::ProxyForLog(self->client.ProxyRouteInUse()).c_str());
     if (!self->Pause(kRetryPauseMs)) return 0;
     result = self->client.Start();
   }

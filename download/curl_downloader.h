@@ -5,12 +5,15 @@
 // against the digest carried by the final URL and, given a publisher pin,
 // against the publisher's signature (download/package_check.h). A mismatch or
 // a refused signature asks once for a retry (DL_CODE_RETRY) and fails for
-// good after that.
+// good after that. A proxy that refuses the user's credentials fails the
+// download at once (DL_CODE_FAIL with kMsgProxyAuthRequired).
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "download/curl_client.h"
 #include "download/downloader.h"
+#include "download/proxy_resolver.h"
 #include "download/publisher_pin.h"
 #include "download/worker_slot.h"
 #include "utils/handle.h"
@@ -21,9 +24,11 @@ class CCurlDownloader : public CDownloader {
   static constexpr DWORD kRetryPauseMs = 500;
 
   // Deletes a part file an earlier run left beside targetPath. Without a
-  // pin only the URL's digest is checked.
+  // pin only the URL's digest is checked. The proxy resolver, when given, is
+  // asked on the worker before the first transfer; without one libcurl
+  // connects as it would by itself.
   CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                  Download::PublisherPin pin = {});
+                  Download::PublisherPin pin = {}, std::shared_ptr<Download::ProxyResolver> proxy = nullptr);
   ~CCurlDownloader() override;
 
   void Start() override;
@@ -46,6 +51,7 @@ class CCurlDownloader : public CDownloader {
   std::wstring url;
   CurlClient client;
   Download::PublisherPin pin;
+  std::shared_ptr<Download::ProxyResolver> proxy;
   Download::WorkerSlot worker;
   bool retried = false;  // touched only on the worker
   std::atomic<bool> stopping{false};

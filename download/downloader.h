@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "download/proxy_resolver.h"
 #include "download/publisher_pin.h"
 #include "download/stage.h"
 
@@ -47,6 +48,10 @@ struct DownloadRequest {
   // own packages); an empty pin checks the URL's digest only.
   Download::PublisherPin pin;
   bool curlReady = true;  // libcurl's process-wide set-up succeeded
+  // Finds the proxy of both libcurl downloaders on their worker, once; null:
+  // libcurl connects as it would by itself. The system downloader reads the
+  // user's settings itself.
+  std::shared_ptr<Download::ProxyResolver> proxy;
 };
 
 std::unique_ptr<CDownloader> CreateDownloader(const DownloadRequest& request, StageCallback callback);

@@ -11,8 +11,9 @@ std::unique_ptr<CDownloader> CreateDownloader(const DownloadRequest& request, St
       return std::make_unique<CWinDownloader>(std::move(callback), request.url, request.targetPath, request.pin);
     case kDownloadMultiPart:
       return std::make_unique<CMTCurlDownloader>(std::move(callback), request.url, request.targetPath, request.pin,
-                                                 request.curlReady);
+                                                 request.curlReady, request.proxy);
     default:
-      return std::make_unique<CCurlDownloader>(std::move(callback), request.url, request.targetPath, request.pin);
+      return std::make_unique<CCurlDownloader>(std::move(callback), request.url, request.targetPath, request.pin,
+                                               request.proxy);
   }
 }

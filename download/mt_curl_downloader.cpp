@@ -7,6 +7,7 @@
 
 #include "download/digest.h"
 #include "download/package_check.h"
+#include "download/proxy_options.h"
 #include "download/transfer_options.h"
 #include "utils/log.h"
 #include "utils/text.h"
@@ -20,8 +21,10 @@ using UniqueCrtFile = Utils::UniqueResource<CrtFileTraits>;
 }  // namespace
 
 CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                                     Download::PublisherPin pin, bool curlReady)
+                                     Download::PublisherPin pin, bool curlReady,
+                                     std::shared_ptr<Download::ProxyResolver> proxy)
     : callback(std::move(callback)), targetPath(targetPath), url(url), pin(std::move(pin)), curlReady(curlReady),
+      proxy(std::move(proxy)),
       stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       partsDoneEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   if (!stopEvent || !partsDoneEvent) WriteLog(L"CreateEvent failed:%lu\r\n", GetLastError());
@@ -102,7 +105,8 @@ std::vector<std::pair<int64_t, int64_t>> CMTCurlDownloader::SplitRanges(int64_t 
   return ranges;
 }
 
-bool CMTCurlDownloader::getRealDownloadUrl(const std::string& urlBytes) {
+bool CMTCurlDownloader::getRealDownloadUrl(const std::string& urlBytes, bool* proxyAuthRefused) {
+  *proxyAuthRefused = false;
   realUrl.clear();
   expectedMd5.clear();
   fileLength = 0;
@@ -123,11 +127,17 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& urlBytes) {
   r |= curl_easy_setopt(h.Get(), CURLOPT_NOPROGRESS, 0L);
   r |= curl_easy_setopt(h.Get(), CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::StopCheck);
   r |= curl_easy_setopt(h.Get(), CURLOPT_XFERINFODATA, this);
+  r |= Download::ApplyProxyRoute(h.Get(), proxyRoute);
   if (r != CURLE_OK) {
     WriteLog(L"setopt:%d:%hs\r\n", r, curl_easy_strerror(static_cast<CURLcode>(r)));
     return false;
   }
   const CURLcode performed = curl_easy_perform(h.Get());
+  if (Download::ProxyRefusedAuthentication(h.Get())) {
+    WriteLog(L"the proxy requires authentication: %s\r\n", Download::ProxyForLog(proxyRoute).c_str());
+    *proxyAuthRefused = true;
+    return false;
+  }
   if (performed != CURLE_OK) {
     WriteLog(L"error:%d:%hs\r\n", performed, curl_easy_strerror(performed));
     return false;
@@ -170,10 +180,13 @@ unsigned CMTCurlDownloader::Start_Down(void* downloader) {
   }
   if (lastPercent == 0.0) self->DeletePartFiles();
 
+  if (self->proxy) self->proxyRoute = self->proxy->RouteFor(self->url);
   if (self->realUrl.empty() || self->fileLength < kMinLength) {
-    if (!self->getRealDownloadUrl(urlBytes)) {
+    bool proxyAuthRefused = false;
+    if (!self->getRealDownloadUrl(urlBytes, &proxyAuthRefused)) {
+      WriteLog(L"no final URL and length; proxy=%s\r\n", Download::ProxyForLog(self->proxyRoute).c_str());
       self->DeletePartFiles();
-      self->Report(DL_CODE_FAIL, 0.0, kTagLibCurl);
+      self->Report(DL_CODE_FAIL, 0.0, proxyAuthRefused ? kMsgProxyAuthRequired : kTagLibCurl);
       return 0;
     }
   }
@@ -304,6 +317,7 @@ int CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* pa
   r |= curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
   r |= curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
   r |= Download::ApplyTlsVerification(h);
+  r |= Download::ApplyProxyRoute(h, self->proxyRoute);
   r |= Download::SetStallLimit(h, Download::PartStallSeconds());
   r |= curl_easy_setopt(h, CURLOPT_RANGE, range);
   r |= curl_easy_setopt(h, CURLOPT_BUFFERSIZE, Download::kReceiveBufferBytes);

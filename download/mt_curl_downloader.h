@@ -16,6 +16,7 @@
 
 #include "download/curl_handle.h"
 #include "download/downloader.h"
+#include "download/proxy_resolver.h"
 #include "download/publisher_pin.h"
 #include "download/worker_slot.h"
 #include "utils/thread.h"
@@ -50,9 +51,13 @@ class CMTCurlDownloader : public CDownloader {
 
   // Deletes the target file and both part files. Without a pin only the
   // URL's digest is checked (download/package_check.h). Without libcurl's
-  // process-wide set-up (`curlReady` false) every start fails at once.
+  // process-wide set-up (`curlReady` false) every start fails at once. The
+  // proxy resolver, when given, is asked on the worker before the first
+  // request; a proxy that refuses the user's credentials there fails the
+  // download at once (kMsgProxyAuthRequired).
   CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                    Download::PublisherPin pin = {}, bool curlReady = true);
+                    Download::PublisherPin pin = {}, bool curlReady = true,
+                    std::shared_ptr<Download::ProxyResolver> proxy = nullptr);
   ~CMTCurlDownloader() override;
 
   void Start() override;
@@ -64,7 +69,9 @@ class CMTCurlDownloader : public CDownloader {
 
  private:
   static unsigned Start_Down(void* downloader);
-  bool getRealDownloadUrl(const std::string& urlBytes);
+  // False when it failed; *proxyAuthRefused tells whether the proxy refused
+  // our credentials.
+  bool getRealDownloadUrl(const std::string& urlBytes, bool* proxyAuthRefused);
   static int downloadExe(CMTCurlDownloader* self, DownloadPartNode* part);
   static unsigned downloadThreadFun(CMTCurlDownloader* self, DownloadPartNode* part);
   static unsigned waitForFinishThreadFun(void* downloader);
@@ -90,6 +97,8 @@ class CMTCurlDownloader : public CDownloader {
   std::string expectedMd5;
   Download::PublisherPin pin;
   const bool curlReady;
+  std::shared_ptr<Download::ProxyResolver> proxy;
+  Download::ProxyRoute proxyRoute;  // written before the part threads start
   std::atomic<int> runningCount{0};
   std::mutex progressMutex;  // guards lastProgressTime and lastPercent
   int64_t lastProgressTime = 0;

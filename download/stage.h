@@ -13,7 +13,9 @@ enum StageCode : int32_t {
   // Downloaders. Value: START 1.0; PROGRESS fraction 0..1; FAIL the failing
   // code (libcurl result, part status or COM result; 1.0 empty target path;
   // 0.0 unresolved URL); RETRY/MESSAGE 0.0 or the first failing part status.
-  // Text: SUCCESS/FAIL carry the tag "LibCurl" or "URLDownloadToFile".
+  // Text: SUCCESS/FAIL carry the tag "LibCurl" or "URLDownloadToFile"; a
+  // libcurl FAIL because the proxy refused our credentials carries
+  // kMsgProxyAuthRequired instead.
   DL_CODE_START = 1001,
   DL_CODE_PROGRESS = 1002,
   DL_CODE_SUCCESS = 1003,
@@ -59,6 +61,7 @@ inline constexpr wchar_t kMsgMtCurlMd5Mismatch[] = L"mtcurl文件md5校验失败
 inline constexpr wchar_t kMsgMtCurlNoUrlMd5[] = L"mtcurl获取url-md5失败";
 inline constexpr wchar_t kMsgUrlDownloadMd5Mismatch[] = L"URLDownloadToFile文件md5校验失败";
 inline constexpr wchar_t kMsgUrlDownloadNoUrlMd5[] = L"URLDownloadToFile获取url-md5失败";
+inline constexpr wchar_t kMsgProxyAuthRequired[] = L"the proxy requires authentication";
 inline constexpr wchar_t kMsgPackageFailed[] = L"安装包安装失败";
 inline constexpr wchar_t kMsgUninstallerMissing[] = L"可执行卸载文件不存在";
 inline constexpr wchar_t kMsgUninstallFailed[] = L"安装包卸载失败";

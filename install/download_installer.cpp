@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include "download/downloader.h"
+#include "download/proxy_resolver.h"
 #include "install/installer.h"
 #include "install/uninstaller.h"
 #include "utils/disk.h"
@@ -143,6 +144,8 @@ void CDownloadInstaller::Start() {
       request.targetPath = packagePath_;
       request.pin = Download::BuiltInPublisherPin();
       request.curlReady = job_.curlReady;
+      if (!proxy_) proxy_ = std::make_shared<Download::ProxyResolver>(job_.proxySetting);
+      request.proxy = proxy_;
       downloader_ = CreateDownloader(request, downloadStage);
     }
   }

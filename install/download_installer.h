@@ -22,6 +22,9 @@
 
 class CDownloader;
 class CInstaller;
+namespace Download {
+class ProxyResolver;
+}
 class UnInstaller;
 
 class CDownloadInstaller {
@@ -48,6 +51,8 @@ class CDownloadInstaller {
   std::unique_ptr<UnInstaller> uninstaller_;
   std::unique_ptr<CDownloader> downloader_;
   std::unique_ptr<CInstaller> installer_;
+  // Made with the first downloader; its one lookup serves every attempt.
+  std::shared_ptr<Download::ProxyResolver> proxy_;
   InstallJob job_;
   std::wstring packagePath_;
   std::wstring createdFolder_;   // see InstallJob::createdFolder; completed by the download's start

@@ -33,5 +33,8 @@ struct InstallJob {
   double downloadScale = 0.7;      // the download's share of the progress bar
   bool installOverRunningProduct = false;  // "-insnew": wait for the product to end
   bool curlReady = true;           // libcurl's process-wide set-up succeeded
+  // "host:port" or "direct" from the command line or the settings file;
+  // empty: the user's Internet settings decide.
+  std::wstring proxySetting;
   DownloaderFactory downloaderFactory;  // empty: the one the download type selects
 };

@@ -6,9 +6,13 @@
 
 #include <memory>
 #include <mutex>
+#include <fstream>
+#include <sstream>
+#include <type_traits>
 
 #include "download/curl_downloader.h"
 #include "download/mt_curl_downloader.h"
+#include "download/proxy_resolver.h"
 #include "download/transfer_options.h"
 #include "tests/download/test_server.h"
 #include "tests/support/process.h"
@@ -49,11 +53,17 @@ class TlsTest : public ::testing::Test {
   }
 
   template <class Downloader>
-  std::vector<Event> Run(const std::wstring& url) {
+  std::vector<Event> Run(const std::wstring& url, std::shared_ptr<Download::ProxyResolver> proxy = nullptr) {
     TestSupport::TempDir dir;
     Recorder recorder;
     {
-      Downloader downloader(recorder.Callback(), url, dir.File(L"pkg.exe"));
+      DownloadRequest request;
+      request.url = url;
+      request.targetPath = dir.File(L"pkg.exe");
+      request.proxy = std::move(proxy);
+      request.type = std::is_same<Downloader, CMTCurlDownloader>::value ? kDownloadMultiPart : 1;
+      std::unique_ptr<CDownloader> made = CreateDownloader(request, recorder.Callback());
+      CDownloader& downloader = *made;
       downloader.Start();
       EXPECT_TRUE(recorder.WaitOutcome(120000));
     }
@@ -101,4 +111,33 @@ TEST_F(TlsTest, ForeignOrMisnamedCertificatesAreRefused) {
     EXPECT_EQ(0.0, multi.back().value);
     EXPECT_EQ(1, CountLog(L"(CMTCurlDownloader::getRealDownloadUrl)<", L"error:60:"));
   }
+}
+
+// Through a proxy an https download is tunnelled (CONNECT) and verified end
+// to end as without one: the test CA is trusted, another CA is refused.
+TEST_F(TlsTest, TunnelThroughAProxyKeepsVerification) {
+  std::ifstream portsFile(PROXY_STATE_DIR "/ports");
+  std::string name;
+  int port = 0, open = 0;
+  while (portsFile >> name >> port)
+    if (name == "open") open = port;
+  ASSERT_NE(0, open) << "the proxies are not running";
+  auto proxy = std::make_shared<Download::ProxyResolver>(L"127.0.0.1:" + std::to_wstring(open));
+  auto proxyLog = [] {
+    std::ifstream f(PROXY_STATE_DIR "/open.log");
+    std::stringstream text;
+    text << f.rdbuf();
+    return text.str();
+  };
+  const std::string connect = "CONNECT localhost:" + std::to_string(Ports().https);
+  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS}),
+            Codes(Run<CCurlDownloader>(HttpsUrl(Ports().https, L"/go/id=tls-proxy/pkg.exe"), proxy)));
+  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_SUCCESS}),
+            Codes(Run<CMTCurlDownloader>(HttpsUrl(Ports().https, L"/go/id=tls-proxy/pkg.exe"), proxy)));
+  EXPECT_NE(std::string::npos, proxyLog().find(connect)) << "the transfers were tunnelled";
+
+  const std::wstring foreign = HttpsUrl(Ports().foreignHttps, L"/go/id=tls-proxy-refused/pkg.exe");
+  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), Codes(Run<CCurlDownloader>(foreign, proxy)));
+  EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), Codes(Run<CMTCurlDownloader>(foreign, proxy)));
+  EXPECT_NE(std::string::npos, proxyLog().find("CONNECT localhost:" + std::to_string(Ports().foreignHttps)));
 }

@@ -28,6 +28,12 @@ digest segment says, with comma-separated options applied to its GETs:
   gzip=1         when the client accepts gzip, serve the file gzipped as the
                  resource itself, as a server that stores it compressed
                  does: a Range and a cut count bytes of the compressed body
+  proxied=1      answer 403 to any request (GET or HEAD) that did not come
+                 through a proxy (no "Via" header)
+  direct=1       answer 403 to any request that came through a proxy
+
+/pac/<port> serves a proxy auto-configuration script whose answer for every
+URL is "PROXY 127.0.0.1:<port>; DIRECT".
 """
 import gzip
 import hashlib
@@ -78,6 +84,23 @@ class Handler(BaseHTTPRequestHandler):
         if path is None and len(segments) == 5 and segments[1] == "o":
             opts = parse_options(segments[2])
             path = self.by_name.get(segments[4])
+        if path is not None and opts and (
+                ("proxied" in opts and not self.headers.get("Via")) or
+                ("direct" in opts and self.headers.get("Via"))):
+            self.send_response(403)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if path is None and len(segments) == 3 and segments[1] == "pac" and segments[2].isdigit():
+            script = ('function FindProxyForURL(url, host) { return "PROXY 127.0.0.1:%s; DIRECT"; }\n'
+                      % segments[2]).encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "application/x-ns-proxy-autoconfig")
+            self.send_header("Content-Length", str(len(script)))
+            self.end_headers()
+            if not head:
+                self.wfile.write(script)
+            return
         if path is None:
             self.send_response(404)
             self.send_header("Content-Length", "0")
