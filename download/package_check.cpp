@@ -2,6 +2,7 @@
 
 #include "app/log.h"
 #include "download/package_signature.h"
+#include "utils/text.h"
 
 namespace Download {
 
@@ -13,17 +14,32 @@ void RemoveFile(const std::wstring& path) {
 PackageCheck CheckDownloadedPackage(const std::string& expectedDigest, const std::wstring& path,
                                     const PublisherPin& pin) {
   PackageCheck check;
-  check.digest = CheckFileDigest(expectedDigest, path);
-  if (check.digest == DigestCheck::Mismatch || pin.Empty()) return check;
+  Utils::FileLock package = Utils::FileLock::Hold(path);
+  if (!package) {
+    // Held open for writing elsewhere, or gone: what would be checked now
+    // need not be what runs later.
+    check.openError = package.Error();
+    WriteLog(L"package refused, it cannot be held for its check:%lu:%s\r\n", check.openError,
+             Utils::SystemErrorText(check.openError).c_str());
+    return check;
+  }
+  check.digest = CheckFileDigest(expectedDigest, package.Get());
+  if (check.digest == DigestCheck::Mismatch) return check;
+  if (pin.Empty()) {
+    check.package = std::move(package);
+    return check;
+  }
 
-  const SignatureCheck signature = CheckPackageSignature(path, pin.thumbprint);
+  const SignatureCheck signature = CheckPackageSignature(package, pin.thumbprint);
   if (signature.Accepted()) {
     WriteLog(L"package signature verified: %s\r\n", signature.text.c_str());
+    check.package = std::move(package);
     return check;
   }
   check.signatureRefused = true;
   check.signatureResult = signature.result;
   WriteLog(L"package refused, it will not run: %s\r\n", signature.text.c_str());
+  package.Close();  // a held file cannot be deleted
   RemoveFile(path);
   return check;
 }

@@ -27,9 +27,11 @@ std::wstring ResultText(HRESULT hr) {
 // verification answered: the provider data and the chains we read are in it.
 class TrustState {
  public:
-  explicit TrustState(const std::wstring& path) {
+  // `file`: the open file to read, or null to let the verification open `path`.
+  TrustState(const std::wstring& path, HANDLE file) {
     file_.cbStruct = sizeof(file_);
     file_.pcwszFilePath = path.c_str();
+    file_.hFile = file;
     data_.cbStruct = sizeof(data_);
     data_.dwUIChoice = WTD_UI_NONE;
     data_.fdwRevocationChecks = WTD_REVOKE_NONE;
@@ -82,12 +84,22 @@ std::string CertificateThumbprint(PCCERT_CONTEXT certificate) {
   return hash.FinishHex();
 }
 
-SignatureCheck CheckPackageSignature(const std::wstring& path, const std::string& pin) {
+namespace {
+
+SignatureCheck Check(const std::wstring& path, HANDLE file, const std::string& pin) {
   if (!IsPin(pin))
     return Refusal(SignatureVerdict::BadPin, E_INVALIDARG, L"the publisher pin is not a SHA-256 thumbprint");
   const std::string wanted = LowerAscii(pin);
 
-  const TrustState trust(path);
+  if (file) {
+    // The verification reads the handle from where it stands.
+    LARGE_INTEGER start = {};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
+      const HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
+      return Refusal(SignatureVerdict::NotVerified, hr, L"the package cannot be read: " + ResultText(hr));
+    }
+  }
+  const TrustState trust(path, file);
   if (trust.Result() != S_OK)
     return Refusal(SignatureVerdict::NotVerified, trust.Result(),
                    L"the signature does not verify: " + ResultText(trust.Result()));
@@ -114,6 +126,18 @@ SignatureCheck CheckPackageSignature(const std::wstring& path, const std::string
   }
   return Refusal(SignatureVerdict::PinNotInChain, TRUST_E_SUBJECT_NOT_TRUSTED,
                  L"the signer's chain does not hold the publisher pin (its thumbprints: " + seen + L")");
+}
+
+}  // namespace
+
+SignatureCheck CheckPackageSignature(const Utils::FileLock& package, const std::string& pin) {
+  if (!package)
+    return Refusal(SignatureVerdict::NotVerified, HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE), L"the package is not open");
+  return Check(package.Path(), package.Get(), pin);
+}
+
+SignatureCheck CheckPackageSignature(const std::wstring& path, const std::string& pin) {
+  return Check(path, nullptr, pin);
 }
 
 }  // namespace Download

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "utils/file_lock.h"
+
 namespace Download {
 
 enum class SignatureVerdict {
@@ -34,7 +36,11 @@ struct SignatureCheck {
   bool Accepted() const { return verdict == SignatureVerdict::Accepted; }
 };
 
-// `pin`: the thumbprint as 64 hexadecimal digits, either case.
+// `pin`: the thumbprint as 64 hexadecimal digits, either case. The file is
+// read through the handle `package` holds, so what is verified is the file
+// held, whatever lies at its path by then.
+SignatureCheck CheckPackageSignature(const Utils::FileLock& package, const std::string& pin);
+// The same for the file at `path`, opened by the verification itself.
 SignatureCheck CheckPackageSignature(const std::wstring& path, const std::string& pin);
 
 // Lowercase hexadecimal SHA-256 of a certificate's encoded form, the

@@ -137,4 +137,59 @@ TEST(DownloadedPackage, ARefusedSignatureCountsAsAMismatchAndTheFileIsGone) {
   }
 }
 
+// The checked file is the file that runs: from the check on, as long as the
+// accepted result (or whoever it is handed to) holds it, nobody can write,
+// replace or delete it, while reading it (and so starting it) stays allowed.
+TEST(DownloadedPackage, AnAcceptedPackageStaysLockedWhileItsResultLives) {
+  TempDir dir;
+  const std::wstring path = dir.File(L"__Package_parlomind.exe");
+  const std::wstring stranger = dir.File(L"stranger.exe");
+  ASSERT_TRUE(CopyFileW(Package(L"stand_in_package.exe").c_str(), path.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(Package(L"stand_in_unsigned.exe").c_str(), stranger.c_str(), FALSE));
+  const std::string digest = GetFileMd5(Utils::ToNarrow(path, Utils::kActiveCodePage));
+  {
+    const PackageCheck check = CheckDownloadedPackage(digest, path, PublisherPin{kTestCa});
+    ASSERT_TRUE(check.Accepted());
+
+    EXPECT_FALSE(DeleteFileW(path.c_str())) << "deleted under the check";
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
+    HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    const DWORD writeError = GetLastError();
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, writer) << "opened for writing under the check";
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), writeError);
+    EXPECT_FALSE(MoveFileExW(stranger.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) << "replaced under the check";
+
+    HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(INVALID_HANDLE_VALUE, reader) << "reading is still allowed: " << GetLastError();
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+  }
+  EXPECT_EQ(digest, GetFileMd5(Utils::ToNarrow(path, Utils::kActiveCodePage))) << "the checked file is still there";
+  EXPECT_TRUE(DeleteFileW(path.c_str())) << "the result let go of it: " << GetLastError();
+}
+
+// A file someone still holds open for writing can change after its check:
+// it is refused, even when nothing else would be checked.
+TEST(DownloadedPackage, AFileHeldOpenForWritingIsRefused) {
+  TempDir dir;
+  const std::wstring path = dir.File(L"__Package_parlomind.exe");
+  ASSERT_TRUE(CopyFileW(Package(L"stand_in_package.exe").c_str(), path.c_str(), FALSE));
+  const std::string digest = GetFileMd5(Utils::ToNarrow(path, Utils::kActiveCodePage));
+  const struct {
+    const char* what;
+    std::string digest;
+    PublisherPin pin;
+  } cases[] = {{"digest and pin", digest, PublisherPin{kTestCa}}, {"neither digest nor pin", "", PublisherPin{}}};
+  HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, writer);
+  for (const auto& c : cases) {
+    const PackageCheck check = CheckDownloadedPackage(c.digest, path, c.pin);
+    EXPECT_FALSE(check.Accepted()) << c.what;
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), check.openError) << c.what;
+  }
+  CloseHandle(writer);
+}
+
 }  // namespace
