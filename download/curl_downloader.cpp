@@ -5,12 +5,12 @@
 #include "download/package_check.h"
 
 CCurlDownloader::CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                                 Download::PublisherPin pin)
+                                 Download::PackageGate gate)
     : callback(std::move(callback)),
       targetPath(targetPath),
       url(url),
       client(url, targetPath, this, &CCurlDownloader::OnClientProgress),
-      pin(std::move(pin)),
+      gate(std::move(gate)),
       stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
   if (!stopEvent) WriteLog(L"CreateEvent failed:%lu\r\n", GetLastError());
   // A new downloader never resumes what another process left behind.
@@ -72,7 +72,7 @@ unsigned CCurlDownloader::dlThreadFun(void* downloader) {
   }
 
   const std::string expected = Download::GetUrlMd5(self->client.RealUrl());
-  const Download::PackageCheck check = Download::CheckDownloadedPackage(expected, self->targetPath, self->pin);
+  const Download::PackageCheck check = Download::CheckDownloadedPackage(expected, self->targetPath, self->gate);
   if (check.digest == Download::DigestCheck::NoDigest) self->Report(DL_CODE_MESSAGE, 0.0, kMsgCurlNoUrlMd5);
   if (!check.Accepted()) {
     self->Report(DL_CODE_MESSAGE, 0.0, kMsgCurlMd5Mismatch);

@@ -11,7 +11,7 @@
 
 #include "download/curl_client.h"
 #include "download/downloader.h"
-#include "download/publisher_pin.h"
+#include "download/package_gate.h"
 #include "download/worker_slot.h"
 #include "utils/handle.h"
 
@@ -21,9 +21,9 @@ class CCurlDownloader : public CDownloader {
   static constexpr DWORD kRetryPauseMs = 500;
 
   // Deletes a part file an earlier run left beside targetPath. Without a
-  // pin only the URL's digest is checked.
+  // pin in the gate only the URL's digest is checked.
   CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                  Download::PublisherPin pin = {});
+                  Download::PackageGate gate = {});
   ~CCurlDownloader() override;
 
   void Start() override;
@@ -45,7 +45,7 @@ class CCurlDownloader : public CDownloader {
   std::wstring targetPath;
   std::wstring url;
   CurlClient client;
-  Download::PublisherPin pin;
+  Download::PackageGate gate;
   Download::WorkerSlot worker;
   bool retried = false;  // touched only on the worker
   std::atomic<bool> stopping{false};

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "download/publisher_pin.h"
+#include "download/package_gate.h"
 #include "install/stage.h"
 
 class CDownloader {
@@ -37,8 +37,9 @@ inline double NoWorkerFailValue(unsigned long error) {
 // other value: one libcurl stream.
 enum DownloadType : int { kDownloadSystem = 2, kDownloadMultiPart = 3 };
 
-// `pin`: the publisher pin every package must be signed under before it is
-// reported downloaded (Download::BuiltInPublisherPin() for the installer's
-// own packages); an empty pin checks the URL's digest only.
+// `gate.pin`: the publisher pin every package must be signed under before it
+// is reported downloaded (Download::BuiltInPublisherPin() for the installer's
+// own packages); an empty pin checks the URL's digest only. The accepted
+// package goes, held, to `gate.handOver` before DL_CODE_SUCCESS is reported.
 std::unique_ptr<CDownloader> CreateDownloader(int downloadType, StageCallback callback, const std::wstring& url,
-                                              const std::wstring& targetPath, const Download::PublisherPin& pin);
+                                              const std::wstring& targetPath, const Download::PackageGate& gate);

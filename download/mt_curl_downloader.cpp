@@ -21,8 +21,8 @@ using UniqueCrtFile = Utils::UniqueResource<CrtFileTraits>;
 }  // namespace
 
 CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                                     Download::PublisherPin pin)
-    : callback(std::move(callback)), targetPath(targetPath), url(url), pin(std::move(pin)),
+                                     Download::PackageGate gate)
+    : callback(std::move(callback)), targetPath(targetPath), url(url), gate(std::move(gate)),
       stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       partsDoneEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   if (!stopEvent || !partsDoneEvent) WriteLog(L"CreateEvent failed:%lu\r\n", GetLastError());
@@ -423,7 +423,7 @@ unsigned CMTCurlDownloader::waitForFinishThreadFun(void* downloader) {
   }
   if (firstError == 0) {
     const Download::PackageCheck check =
-        Download::CheckDownloadedPackage(self->expectedMd5, self->targetPath, self->pin);
+        Download::CheckDownloadedPackage(self->expectedMd5, self->targetPath, self->gate);
     if (check.digest == Download::DigestCheck::NoDigest) self->Report(DL_CODE_MESSAGE, 0.0, kMsgMtCurlNoUrlMd5);
     if (!check.Accepted()) {
       self->Report(DL_CODE_MESSAGE, 0.0, kMsgMtCurlMd5Mismatch);

@@ -16,7 +16,7 @@
 
 #include "download/curl_handle.h"
 #include "download/downloader.h"
-#include "download/publisher_pin.h"
+#include "download/package_gate.h"
 #include "download/worker_slot.h"
 #include "utils/thread.h"
 
@@ -48,10 +48,10 @@ class CMTCurlDownloader : public CDownloader {
   // made the join a noticeable share of a two-part download.
   static constexpr size_t kJoinBlock = 1 << 20;
 
-  // Deletes the target file and both part files. Without a pin only the
-  // URL's digest is checked (download/package_check.h).
+  // Deletes the target file and both part files. Without a pin in the gate
+  // only the URL's digest is checked (download/package_check.h).
   CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                    Download::PublisherPin pin = {});
+                    Download::PackageGate gate = {});
   ~CMTCurlDownloader() override;
 
   void Start() override;
@@ -87,7 +87,7 @@ class CMTCurlDownloader : public CDownloader {
   std::string realUrl;
   int64_t fileLength = -1;  // written before the part threads start
   std::string expectedMd5;
-  Download::PublisherPin pin;
+  Download::PackageGate gate;
   std::atomic<int> runningCount{0};
   std::mutex progressMutex;  // guards lastProgressTime and lastPercent
   int64_t lastProgressTime = 0;

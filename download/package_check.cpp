@@ -11,8 +11,18 @@ void RemoveFile(const std::wstring& path) {
     WriteLog(L"DeleteFile failed:%lu:%s\r\n", GetLastError(), path.c_str());
 }
 
+namespace {
+void Keep(PackageCheck& check, Utils::FileLock package, const PackageGate& gate) {
+  if (gate.handOver)
+    gate.handOver->Put(std::move(package));
+  else
+    check.package = std::move(package);
+}
+}  // namespace
+
 PackageCheck CheckDownloadedPackage(const std::string& expectedDigest, const std::wstring& path,
-                                    const PublisherPin& pin) {
+                                    const PackageGate& gate) {
+  const PublisherPin& pin = gate.pin;
   PackageCheck check;
   Utils::FileLock package = Utils::FileLock::Hold(path);
   if (!package) {
@@ -26,14 +36,14 @@ PackageCheck CheckDownloadedPackage(const std::string& expectedDigest, const std
   check.digest = CheckFileDigest(expectedDigest, package.Get());
   if (check.digest == DigestCheck::Mismatch) return check;
   if (pin.Empty()) {
-    check.package = std::move(package);
+    Keep(check, std::move(package), gate);
     return check;
   }
 
   const SignatureCheck signature = CheckPackageSignature(package, pin.thumbprint);
   if (signature.Accepted()) {
     WriteLog(L"package signature verified: %s\r\n", signature.text.c_str());
-    check.package = std::move(package);
+    Keep(check, std::move(package), gate);
     return check;
   }
   check.signatureRefused = true;

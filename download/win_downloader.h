@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "download/downloader.h"
-#include "download/publisher_pin.h"
+#include "download/package_gate.h"
 #include "utils/com.h"
 #include "utils/handle.h"
 #include "utils/thread.h"
@@ -94,9 +94,10 @@ class CWinDownloader : public CDownloader {
     int64_t announcedLength_ = -1;
   };
 
-  // Without a pin only the URL's digest is checked (download/package_check.h).
+  // Without a pin in the gate only the URL's digest is checked
+  // (download/package_check.h).
   CWinDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                 Download::PublisherPin pin = {});
+                 Download::PackageGate gate = {});
   ~CWinDownloader() override;
 
   void Start() override;
@@ -126,7 +127,7 @@ class CWinDownloader : public CDownloader {
   StageCallback callback;
   std::wstring targetPath;
   std::wstring url;
-  Download::PublisherPin pin;
+  Download::PackageGate gate;
   std::atomic<bool> started{false};
   std::atomic<bool> stopping{false};
   Utils::UniqueHandle stopEvent;

@@ -34,6 +34,10 @@ CDownloadInstaller::~CDownloadInstaller() {
   installer_.reset();
 }
 
+Download::PackageGate CDownloadInstaller::PackageGate() const {
+  return Download::PackageGate{Download::BuiltInPublisherPin(), acceptedPackage_};
+}
+
 void CDownloadInstaller::SetParameters(std::wstring packageUrl, std::wstring oldInstallDir,
                                        std::wstring oldUninstallerPath, std::wstring installDir, bool desktopShortcut,
                                        bool quickLaunchShortcut, bool consoleUserIsAdmin, bool processIsAdmin,
@@ -88,11 +92,12 @@ void CDownloadInstaller::Start() {
         break;
       case DL_CODE_SUCCESS:
         WriteLog(L"DOWNLOAD_SUCCESS\r\n");
-        installer_->Start();
+        installer_->Start(acceptedPackage_->Take());
         WriteLog(L"DL_CODE_SUCCESS\r\n");
         break;
       case DL_CODE_FAIL:
         WriteLog(L"DL_CODE_FAIL\r\n");
+        acceptedPackage_->Take();  // a failed download hands nothing over; were it to, the clean-up must win
         CleanUpPackage();
         break;
       case DL_CODE_RETRY:
@@ -149,7 +154,7 @@ void CDownloadInstaller::Start() {
     downloader_ = downloaderFactory_
                       ? downloaderFactory_(g_settings.downloadType, downloadStage, packageUrl_, packagePath_)
                       : CreateDownloader(g_settings.downloadType, downloadStage, packageUrl_, packagePath_,
-                                         Download::BuiltInPublisherPin());
+                                         PackageGate());
   }
   if (!installer_)
     installer_ = std::make_unique<CInstaller>(installStage, L"\"" + packagePath_ + L"\"", installDir_,

@@ -16,7 +16,7 @@ TEST(CreateDownloader, TheTypeChoosesTheImplementation) {
   } cases[] = {{2, "win"}, {3, "mt"}, {0, "curl"}, {1, "curl"}, {4, "curl"}, {-1, "curl"}, {1000, "curl"}};
   for (const auto& c : cases) {
     auto d = CreateDownloader(c.type, [](int32_t, double, const wchar_t*) {}, L"http://127.0.0.1:9/x/pkg.exe", target,
-                              Download::PublisherPin{});
+                              Download::PackageGate{});
     ASSERT_TRUE(d) << c.type;
     const char* kind = dynamic_cast<CWinDownloader*>(d.get())      ? "win"
                        : dynamic_cast<CMTCurlDownloader*>(d.get()) ? "mt"

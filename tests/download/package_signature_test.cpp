@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <softpub.h>
 
+#include <memory>
+
 #include "download/package_check.h"
 #include "download/package_signature.h"
 #include "tests/support/process.h"
@@ -124,7 +126,7 @@ TEST(DownloadedPackage, ARefusedSignatureCountsAsAMismatchAndTheFileIsGone) {
     ASSERT_TRUE(CopyFileW(Package(c.file).c_str(), path.c_str(), FALSE)) << c.what;
     std::string digest = c.noDigest ? "" : GetFileMd5(Utils::ToNarrow(path, Utils::kActiveCodePage));
     if (!c.rightDigest && !c.noDigest) digest[0] = digest[0] == '0' ? '1' : '0';
-    const PackageCheck check = CheckDownloadedPackage(digest, path, c.pin);
+    const PackageCheck check = CheckDownloadedPackage(digest, path, PackageGate{c.pin, nullptr});
     EXPECT_EQ(c.accepted, check.Accepted()) << c.what;
     EXPECT_EQ(c.signatureRefused, check.signatureRefused) << c.what;
     if (c.signatureRefused) {
@@ -148,7 +150,7 @@ TEST(DownloadedPackage, AnAcceptedPackageStaysLockedWhileItsResultLives) {
   ASSERT_TRUE(CopyFileW(Package(L"stand_in_unsigned.exe").c_str(), stranger.c_str(), FALSE));
   const std::string digest = GetFileMd5(Utils::ToNarrow(path, Utils::kActiveCodePage));
   {
-    const PackageCheck check = CheckDownloadedPackage(digest, path, PublisherPin{kTestCa});
+    const PackageCheck check = CheckDownloadedPackage(digest, path, PackageGate{PublisherPin{kTestCa}, nullptr});
     ASSERT_TRUE(check.Accepted());
 
     EXPECT_FALSE(DeleteFileW(path.c_str())) << "deleted under the check";
@@ -169,6 +171,29 @@ TEST(DownloadedPackage, AnAcceptedPackageStaysLockedWhileItsResultLives) {
   EXPECT_TRUE(DeleteFileW(path.c_str())) << "the result let go of it: " << GetLastError();
 }
 
+// With a hand-over in the gate, the accepted file goes there, still held, for
+// whoever starts it; a refused one puts nothing there.
+TEST(DownloadedPackage, TheGateHandsTheAcceptedPackageOverHeld) {
+  TempDir dir;
+  const auto handOver = std::make_shared<AcceptedPackage>();
+  const PackageGate gate{PublisherPin{kTestCa}, handOver};
+  const std::wstring path = dir.File(L"__Package_parlomind.exe");
+
+  ASSERT_TRUE(CopyFileW(Package(L"stand_in_package.exe").c_str(), path.c_str(), FALSE));
+  EXPECT_TRUE(CheckDownloadedPackage("", path, gate).Accepted());
+  Utils::FileLock package = handOver->Take();
+  ASSERT_TRUE(package.Held());
+  EXPECT_EQ(path, package.Path());
+  EXPECT_FALSE(DeleteFileW(path.c_str())) << "the result is gone, the hand-over still held it";
+  EXPECT_FALSE(handOver->Take().Held()) << "taken once";
+  package.Close();
+  EXPECT_TRUE(DeleteFileW(path.c_str())) << GetLastError();
+
+  ASSERT_TRUE(CopyFileW(Package(L"stand_in_unsigned.exe").c_str(), path.c_str(), FALSE));
+  EXPECT_FALSE(CheckDownloadedPackage("", path, gate).Accepted());
+  EXPECT_FALSE(handOver->Take().Held());
+}
+
 // A file someone still holds open for writing can change after its check:
 // it is refused, even when nothing else would be checked.
 TEST(DownloadedPackage, AFileHeldOpenForWritingIsRefused) {
@@ -185,7 +210,7 @@ TEST(DownloadedPackage, AFileHeldOpenForWritingIsRefused) {
                               0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, writer);
   for (const auto& c : cases) {
-    const PackageCheck check = CheckDownloadedPackage(c.digest, path, c.pin);
+    const PackageCheck check = CheckDownloadedPackage(c.digest, path, PackageGate{c.pin, nullptr});
     EXPECT_FALSE(check.Accepted()) << c.what;
     EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), check.openError) << c.what;
   }

@@ -46,7 +46,7 @@ int RunDownload(int type, const std::wstring& url, const std::wstring& target) {
           }
         },
         // The transport is measured, on bytes that are no program: no pin.
-        url, target, Download::PublisherPin{});
+        url, target, Download::PackageGate{});
     downloader->Start();
     if (WaitForSingleObject(done.Get(), 600000) != WAIT_OBJECT_0) {
       std::fprintf(stderr, "no outcome within 10 minutes\n");
