@@ -8,6 +8,7 @@
 #include <softpub.h>
 
 #include <memory>
+#include <vector>
 
 #include "download/package_check.h"
 #include "download/package_signature.h"
@@ -94,6 +95,85 @@ TEST(PackageSignature, ASignatureWithoutItsCaMatchesOnlyTheSigningCertificate) {
   // Windows refuses the unknown root already in WinVerifyTrust; Wine does not.
   if (direct.verdict != SignatureVerdict::NotVerified) {
     EXPECT_TRUE(direct.Accepted()) << Utils::ToNarrow(direct.text, CP_UTF8);
+  }
+}
+
+// One of the build's test certificates (cmake/PackageSigning.cmake leaves
+// each in DER form beside its PEM file).
+class Certificate {
+ public:
+  explicit Certificate(const wchar_t* name) {
+    std::string der;
+    if (TestSupport::ReadFileBytes(BinDir() + L"\\..\\signing\\" + name, &der))
+      context_ = CertCreateCertificateContext(X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
+                                              static_cast<DWORD>(der.size()));
+  }
+  ~Certificate() {
+    if (context_) CertFreeCertificateContext(context_);
+  }
+  Certificate(const Certificate&) = delete;
+  Certificate& operator=(const Certificate&) = delete;
+  PCCERT_CONTEXT Get() const { return context_; }
+
+ private:
+  PCCERT_CONTEXT context_ = nullptr;
+};
+
+// Windows answers CERT_E_UNTRUSTEDROOT for a signature whose chain verifies
+// up to a root no trusted store holds, as a team's own CA; Wine never checks
+// the root. Only a pinned CA above the signing certificate, in a chain with
+// nothing else wrong, turns that answer into a pass. The outcomes are made up
+// here around the build's real certificates.
+TEST(PackageSignature, AnUntrustedRootPassesOnlyUnderAPinnedCa) {
+  const Certificate publisher(L"test\\publisher.pem.der"), ca(L"test\\ca.pem.der");
+  ASSERT_TRUE(publisher.Get() && ca.Get());
+  constexpr DWORD kUntrustedRoot = CERT_TRUST_IS_UNTRUSTED_ROOT;
+  const std::vector<PCCERT_CONTEXT> signerAndCa = {publisher.Get(), ca.Get()};
+  struct Case {
+    const char* what;
+    HRESULT result;
+    std::vector<PCCERT_CONTEXT> chain;
+    bool chainStatusKnown;
+    DWORD chainErrors;
+    std::string pin;
+    SignatureVerdict verdict;
+  } cases[] = {
+      {"the pin is the CA above the signer", CERT_E_UNTRUSTEDROOT, signerAndCa, true, kUntrustedRoot, kTestCa,
+       SignatureVerdict::Accepted},
+      {"the pin is only the signing certificate", CERT_E_UNTRUSTEDROOT, signerAndCa, true, kUntrustedRoot,
+       kTestPublisher, SignatureVerdict::NotVerified},
+      {"the pin is not in the chain", CERT_E_UNTRUSTEDROOT, signerAndCa, true, kUntrustedRoot, kOtherCa,
+       SignatureVerdict::NotVerified},
+      {"the pinned CA signed the package itself", CERT_E_UNTRUSTEDROOT, {ca.Get()}, true, kUntrustedRoot, kTestCa,
+       SignatureVerdict::NotVerified},
+      {"the pinned certificate above the signer is no CA", CERT_E_UNTRUSTEDROOT, {ca.Get(), publisher.Get()}, true,
+       kUntrustedRoot, kTestPublisher, SignatureVerdict::NotVerified},
+      {"the chain is also out of its time", CERT_E_UNTRUSTEDROOT, signerAndCa, true,
+       kUntrustedRoot | CERT_TRUST_IS_NOT_TIME_VALID, kTestCa, SignatureVerdict::NotVerified},
+      {"the chain's status is unknown", CERT_E_UNTRUSTEDROOT, signerAndCa, false, 0, kTestCa,
+       SignatureVerdict::NotVerified},
+      {"no chain", CERT_E_UNTRUSTEDROOT, {}, true, kUntrustedRoot, kTestCa, SignatureVerdict::NotVerified},
+      {"another refusal with the pinned CA in the chain", CERT_E_CHAINING, signerAndCa, true,
+       CERT_TRUST_IS_PARTIAL_CHAIN, kTestCa, SignatureVerdict::NotVerified},
+      {"an expired signing certificate", CERT_E_EXPIRED, signerAndCa, true, CERT_TRUST_IS_NOT_TIME_VALID, kTestCa,
+       SignatureVerdict::NotVerified},
+      {"verified, the signing certificate pinned", S_OK, signerAndCa, true, 0, kTestPublisher,
+       SignatureVerdict::Accepted},
+  };
+  for (const auto& c : cases) {
+    SignerTrust trust;
+    trust.result = c.result;
+    trust.chain = c.chain;
+    trust.chainStatusKnown = c.chainStatusKnown;
+    trust.chainErrors = c.chainErrors;
+    const SignatureCheck check = JudgeSignature(trust, c.pin);
+    EXPECT_STREQ(Name(c.verdict), Name(check.verdict)) << c.what << ": " << Utils::ToNarrow(check.text, CP_UTF8);
+    if (c.verdict == SignatureVerdict::Accepted) {
+      EXPECT_EQ(S_OK, check.result) << c.what;
+    } else {
+      EXPECT_EQ(c.result, check.result) << c.what << ": the verification's own refusal";
+    }
+    EXPECT_FALSE(check.text.empty()) << c.what;
   }
 }
 
