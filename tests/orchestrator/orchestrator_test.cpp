@@ -332,7 +332,9 @@ TEST_F(Chain, TheCheckedPackageCannotBeChangedUntilItStarts) {
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(c.end, reports.back().code);
     EXPECT_EQ(c.endValue, reports.back().value);
-    if (c.end == IST_CODE_SUCCESS) EXPECT_FALSE(ReadRecordCommandLine(PackagePath()).empty()) << "it ran";
+    if (c.end == IST_CODE_SUCCESS) {
+      EXPECT_FALSE(ReadRecordCommandLine(PackagePath()).empty()) << "it ran";
+    }
     EXPECT_FALSE(FileExists(PackagePath())) << "let go, and deleted, after its run";
     journal_.Clear();
   }
