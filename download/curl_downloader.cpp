@@ -6,12 +6,12 @@
 #include "utils/log.h"
 
 CCurlDownloader::CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                                 Download::PublisherPin pin, std::shared_ptr<Download::ProxyResolver> proxy)
+                                 Download::PackageGate gate, std::shared_ptr<Download::ProxyResolver> proxy)
     : callback(std::move(callback)),
       targetPath(targetPath),
       url(url),
       client(url, targetPath, this, &CCurlDownloader::OnClientProgress),
-      pin(std::move(pin)),
+      gate(std::move(gate)),
       proxy(std::move(proxy)),
       stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
   if (!stopEvent) WriteLog(L"CreateEvent failed:%lu\r\n", GetLastError());
@@ -84,7 +84,7 @@ unsigned CCurlDownloader::dlThreadFun(void* downloader) {
   }
 
   const std::string expected = Download::GetUrlMd5(self->client.RealUrl());
-  const Download::PackageCheck check = Download::CheckDownloadedPackage(expected, self->targetPath, self->pin);
+  const Download::PackageCheck check = Download::CheckDownloadedPackage(expected, self->targetPath, self->gate);
   if (check.digest == Download::DigestCheck::NoDigest) self->Report(DL_CODE_MESSAGE, 0.0, kMsgCurlNoUrlMd5);
   if (!check.Accepted()) {
     self->Report(DL_CODE_MESSAGE, 0.0, kMsgCurlMd5Mismatch);

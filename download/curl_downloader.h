@@ -13,8 +13,8 @@
 
 #include "download/curl_client.h"
 #include "download/downloader.h"
+#include "download/package_gate.h"
 #include "download/proxy_resolver.h"
-#include "download/publisher_pin.h"
 #include "download/worker_slot.h"
 #include "utils/handle.h"
 
@@ -24,11 +24,11 @@ class CCurlDownloader : public CDownloader {
   static constexpr DWORD kRetryPauseMs = 500;
 
   // Deletes a part file an earlier run left beside targetPath. Without a
-  // pin only the URL's digest is checked. The proxy resolver, when given, is
-  // asked on the worker before the first transfer; without one libcurl
-  // connects as it would by itself.
+  // pin in the gate only the URL's digest is checked. The proxy resolver,
+  // when given, is asked on the worker before the first transfer; without
+  // one libcurl connects as it would by itself.
   CCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                  Download::PublisherPin pin = {}, std::shared_ptr<Download::ProxyResolver> proxy = nullptr);
+                  Download::PackageGate gate = {}, std::shared_ptr<Download::ProxyResolver> proxy = nullptr);
   ~CCurlDownloader() override;
 
   void Start() override;
@@ -50,7 +50,7 @@ class CCurlDownloader : public CDownloader {
   std::wstring targetPath;
   std::wstring url;
   CurlClient client;
-  Download::PublisherPin pin;
+  Download::PackageGate gate;
   std::shared_ptr<Download::ProxyResolver> proxy;
   Download::WorkerSlot worker;
   bool retried = false;  // touched only on the worker

@@ -42,6 +42,16 @@ std::string FileDigest(const std::wstring& path, DigestKind kind) {
     WriteLog(L"CreateFile failed:%lu\r\n", GetLastError());
     return "";
   }
+  return FileDigest(file.Get(), kind);
+}
+
+std::string FileDigest(HANDLE file, DigestKind kind) {
+  if (file == INVALID_HANDLE_VALUE || !file || kind == DigestKind::None) return "";
+  LARGE_INTEGER start = {};
+  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
+    WriteLog(L"SetFilePointerEx failed:%lu\r\n", GetLastError());
+    return "";
+  }
   CngHash hash(kind == DigestKind::Md5 ? BCRYPT_MD5_ALGORITHM : BCRYPT_SHA256_ALGORITHM);
   if (!hash) return "";
   std::vector<unsigned char> buffer;
@@ -53,7 +63,7 @@ std::string FileDigest(const std::wstring& path, DigestKind kind) {
   }
   for (;;) {
     DWORD read = 0;
-    if (!ReadFile(file.Get(), buffer.data(), kReadBlock, &read, nullptr)) {
+    if (!ReadFile(file, buffer.data(), kReadBlock, &read, nullptr)) {
       WriteLog(L"ReadFile failed:%lu\r\n", GetLastError());
       return "";
     }
@@ -71,13 +81,24 @@ std::string GetFileSha256(const std::string& path) {
   return FileDigest(Utils::ToWide(path, Utils::kActiveCodePage), DigestKind::Sha256);
 }
 
-DigestCheck CheckFileDigest(const std::string& expected, const std::wstring& path) {
-  const DigestKind kind = KindOfDigest(expected);
-  if (kind == DigestKind::None) return DigestCheck::NoDigest;
-  const std::string actual = FileDigest(path, kind);
+namespace {
+DigestCheck Compare(const std::string& expected, const std::string& actual) {
   // A file that could not be read was not verified, so it must not pass.
   if (actual.empty()) return DigestCheck::Mismatch;
   return actual == LowerAscii(expected) ? DigestCheck::Match : DigestCheck::Mismatch;
+}
+}  // namespace
+
+DigestCheck CheckFileDigest(const std::string& expected, const std::wstring& path) {
+  const DigestKind kind = KindOfDigest(expected);
+  if (kind == DigestKind::None) return DigestCheck::NoDigest;
+  return Compare(expected, FileDigest(path, kind));
+}
+
+DigestCheck CheckFileDigest(const std::string& expected, HANDLE file) {
+  const DigestKind kind = KindOfDigest(expected);
+  if (kind == DigestKind::None) return DigestCheck::NoDigest;
+  return Compare(expected, FileDigest(file, kind));
 }
 
 }  // namespace Download

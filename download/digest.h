@@ -6,6 +6,8 @@
 // (scheme://host/files/DIGEST/package.exe). 32 characters are an MD5 digest,
 // 64 hexadecimal characters a SHA-256 digest; anything else means the URL
 // carries none. Digests compare without regard to letter case.
+#include <windows.h>
+
 #include <string>
 
 namespace Download {
@@ -22,6 +24,9 @@ DigestKind KindOfDigest(const std::string& digest);
 std::string GetFileMd5(const std::string& path);
 std::string GetFileSha256(const std::string& path);
 std::string FileDigest(const std::wstring& path, DigestKind kind);
+// The same of a file already open for reading, from its first byte whatever
+// the handle's position; the position is left at the end.
+std::string FileDigest(HANDLE file, DigestKind kind);
 
 enum class DigestCheck {
   NoDigest,  // the URL carries no digest: nothing was checked
@@ -29,5 +34,6 @@ enum class DigestCheck {
   Mismatch,  // differs, or the file could not be read to compute one
 };
 DigestCheck CheckFileDigest(const std::string& expected, const std::wstring& path);
+DigestCheck CheckFileDigest(const std::string& expected, HANDLE file);
 
 }  // namespace Download

@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "download/package_gate.h"
 #include "download/proxy_resolver.h"
-#include "download/publisher_pin.h"
 #include "download/stage.h"
 
 class CDownloader {
@@ -43,10 +43,12 @@ struct DownloadRequest {
   int type = 1;  // DownloadType; any other value: one libcurl stream
   std::wstring url;
   std::wstring targetPath;
-  // The publisher pin every package must be signed under before it is
-  // reported downloaded (Download::BuiltInPublisherPin() for the installer's
-  // own packages); an empty pin checks the URL's digest only.
-  Download::PublisherPin pin;
+  // `gate.pin`: the publisher pin every package must be signed under before
+  // it is reported downloaded (Download::BuiltInPublisherPin() for the
+  // installer's own packages); an empty pin checks the URL's digest only.
+  // The accepted package goes, held, to `gate.handOver` before
+  // DL_CODE_SUCCESS is reported.
+  Download::PackageGate gate;
   bool curlReady = true;  // libcurl's process-wide set-up succeeded
   // Finds the proxy of both libcurl downloaders on their worker, once; null:
   // libcurl connects as it would by itself. The system downloader reads the

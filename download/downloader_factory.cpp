@@ -8,12 +8,12 @@ std::unique_ptr<CDownloader> CreateDownloader(const DownloadRequest& request, St
   WriteLog(L"DL_TYPE=%d\r\n", request.type);
   switch (request.type) {
     case kDownloadSystem:
-      return std::make_unique<CWinDownloader>(std::move(callback), request.url, request.targetPath, request.pin);
+      return std::make_unique<CWinDownloader>(std::move(callback), request.url, request.targetPath, request.gate);
     case kDownloadMultiPart:
-      return std::make_unique<CMTCurlDownloader>(std::move(callback), request.url, request.targetPath, request.pin,
+      return std::make_unique<CMTCurlDownloader>(std::move(callback), request.url, request.targetPath, request.gate,
                                                  request.curlReady, request.proxy);
     default:
-      return std::make_unique<CCurlDownloader>(std::move(callback), request.url, request.targetPath, request.pin,
+      return std::make_unique<CCurlDownloader>(std::move(callback), request.url, request.targetPath, request.gate,
                                                request.proxy);
   }
 }

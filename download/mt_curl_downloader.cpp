@@ -21,9 +21,9 @@ using UniqueCrtFile = Utils::UniqueResource<CrtFileTraits>;
 }  // namespace
 
 CMTCurlDownloader::CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                                     Download::PublisherPin pin, bool curlReady,
+                                     Download::PackageGate gate, bool curlReady,
                                      std::shared_ptr<Download::ProxyResolver> proxy)
-    : callback(std::move(callback)), targetPath(targetPath), url(url), pin(std::move(pin)), curlReady(curlReady),
+    : callback(std::move(callback)), targetPath(targetPath), url(url), gate(std::move(gate)), curlReady(curlReady),
       proxy(std::move(proxy)),
       stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       partsDoneEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
@@ -437,7 +437,7 @@ unsigned CMTCurlDownloader::waitForFinishThreadFun(void* downloader) {
   }
   if (firstError == 0) {
     const Download::PackageCheck check =
-        Download::CheckDownloadedPackage(self->expectedMd5, self->targetPath, self->pin);
+        Download::CheckDownloadedPackage(self->expectedMd5, self->targetPath, self->gate);
     if (check.digest == Download::DigestCheck::NoDigest) self->Report(DL_CODE_MESSAGE, 0.0, kMsgMtCurlNoUrlMd5);
     if (!check.Accepted()) {
       self->Report(DL_CODE_MESSAGE, 0.0, kMsgMtCurlMd5Mismatch);

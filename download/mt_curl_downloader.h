@@ -16,8 +16,8 @@
 
 #include "download/curl_handle.h"
 #include "download/downloader.h"
+#include "download/package_gate.h"
 #include "download/proxy_resolver.h"
-#include "download/publisher_pin.h"
 #include "download/worker_slot.h"
 #include "utils/thread.h"
 
@@ -49,14 +49,14 @@ class CMTCurlDownloader : public CDownloader {
   // made the join a noticeable share of a two-part download.
   static constexpr size_t kJoinBlock = 1 << 20;
 
-  // Deletes the target file and both part files. Without a pin only the
-  // URL's digest is checked (download/package_check.h). Without libcurl's
-  // process-wide set-up (`curlReady` false) every start fails at once. The
-  // proxy resolver, when given, is asked on the worker before the first
-  // request; a proxy that refuses the user's credentials there fails the
-  // download at once (kMsgProxyAuthRequired).
+  // Deletes the target file and both part files. Without a pin in the gate
+  // only the URL's digest is checked (download/package_check.h). Without
+  // libcurl's process-wide set-up (`curlReady` false) every start fails at
+  // once. The proxy resolver, when given, is asked on the worker before the
+  // first request; a proxy that refuses the user's credentials there fails
+  // the download at once (kMsgProxyAuthRequired).
   CMTCurlDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                    Download::PublisherPin pin = {}, bool curlReady = true,
+                    Download::PackageGate gate = {}, bool curlReady = true,
                     std::shared_ptr<Download::ProxyResolver> proxy = nullptr);
   ~CMTCurlDownloader() override;
 
@@ -95,7 +95,7 @@ class CMTCurlDownloader : public CDownloader {
   std::string realUrl;
   int64_t fileLength = -1;  // written before the part threads start
   std::string expectedMd5;
-  Download::PublisherPin pin;
+  Download::PackageGate gate;
   const bool curlReady;
   std::shared_ptr<Download::ProxyResolver> proxy;
   Download::ProxyRoute proxyRoute;  // written before the part threads start

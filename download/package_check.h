@@ -5,21 +5,33 @@
 // (download/package_signature.h). A refused signature counts as a digest
 // failure: the downloader retries once, then fails; the refused file is
 // deleted here, so it can never be run.
+//
+// The file is opened once, before anything is checked, and held
+// (Utils::FileLock): the digest and the signature are computed through that
+// handle, and an accepted file stays held, so that nobody can change,
+// replace or delete it between its check and its start (download/package_gate.h).
 #include <windows.h>
 
 #include <string>
 
 #include "download/digest.h"
-#include "download/publisher_pin.h"
+#include "download/package_gate.h"
+#include "utils/file_lock.h"
 
 namespace Download {
 
 struct PackageCheck {
+  // The file could not be opened and held (the system's reason): nothing was
+  // checked, and it is refused.
+  DWORD openError = 0;
   DigestCheck digest = DigestCheck::NoDigest;
   bool signatureRefused = false;
   HRESULT signatureResult = S_OK;  // why it was refused (SignatureCheck::result)
+  // The accepted file, held until this result is let go, when the gate has
+  // no hand-over; nothing when refused or handed over.
+  Utils::FileLock package;
 
-  bool Accepted() const { return digest != DigestCheck::Mismatch && !signatureRefused; }
+  bool Accepted() const { return openError == 0 && digest != DigestCheck::Mismatch && !signatureRefused; }
 };
 
 // Deletes `path`; a file already gone is no failure, any other failure is
@@ -27,8 +39,9 @@ struct PackageCheck {
 void RemoveFile(const std::wstring& path);
 
 // Logs the signature's verdict either way. A digest mismatch is returned
-// without looking at the signature.
+// without looking at the signature. An accepted file goes, held, to the
+// gate's hand-over.
 PackageCheck CheckDownloadedPackage(const std::string& expectedDigest, const std::wstring& path,
-                                    const PublisherPin& pin);
+                                    const PackageGate& gate);
 
 }  // namespace Download

@@ -190,11 +190,11 @@ bool CWinDownloader::CBindCallback::Abort() {
 }
 
 CWinDownloader::CWinDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                               Download::PublisherPin pin)
+                               Download::PackageGate gate)
     : callback(std::move(callback)),
       targetPath(targetPath),
       url(url),
-      pin(std::move(pin)),
+      gate(std::move(gate)),
       stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       worker(this, L"ABDEF", &CWinDownloader::DownloadThread) {
   if (!stopEvent) WriteLog(L"CreateEvent failed:%lu\r\n", GetLastError());
@@ -353,7 +353,7 @@ HRESULT CWinDownloader::Attempt(const std::wstring& target, std::wstring* finalU
 
 HRESULT CWinDownloader::Verify(const std::wstring& finalUrl) {
   const std::string expected = Download::GetUrlMd5(Utils::ToNarrow(finalUrl, Utils::kUtf8CodePage));
-  const Download::PackageCheck check = Download::CheckDownloadedPackage(expected, targetPath, pin);
+  const Download::PackageCheck check = Download::CheckDownloadedPackage(expected, targetPath, gate);
   if (check.digest == Download::DigestCheck::NoDigest) Report(DL_CODE_MESSAGE, 0.0, kMsgUrlDownloadNoUrlMd5);
   if (check.Accepted()) return S_OK;
   if (check.digest == Download::DigestCheck::Mismatch)

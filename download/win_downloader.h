@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "download/downloader.h"
-#include "download/publisher_pin.h"
+#include "download/package_gate.h"
 #include "utils/com.h"
 #include "utils/handle.h"
 #include "utils/thread.h"
@@ -111,9 +111,10 @@ class CWinDownloader : public CDownloader {
     std::atomic<DWORD> httpStatus_{0};
   };
 
-  // Without a pin only the URL's digest is checked (download/package_check.h).
+  // Without a pin in the gate only the URL's digest is checked
+  // (download/package_check.h).
   CWinDownloader(StageCallback callback, const std::wstring& url, const std::wstring& targetPath,
-                 Download::PublisherPin pin = {});
+                 Download::PackageGate gate = {});
   ~CWinDownloader() override;
 
   void Start() override;
@@ -148,7 +149,7 @@ class CWinDownloader : public CDownloader {
   StageCallback callback;
   std::wstring targetPath;
   std::wstring url;
-  Download::PublisherPin pin;
+  Download::PackageGate gate;
   BindObserver bindObserver;
   std::atomic<bool> started{false};
   std::atomic<bool> stopping{false};

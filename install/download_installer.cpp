@@ -25,6 +25,10 @@ CDownloadInstaller::~CDownloadInstaller() {
   installer_.reset();
 }
 
+Download::PackageGate CDownloadInstaller::PackageGate() const {
+  return Download::PackageGate{Download::BuiltInPublisherPin(), acceptedPackage_};
+}
+
 void CDownloadInstaller::Configure(InstallJob job) {
   job_ = std::move(job);
   createdFolder_ = job_.createdFolder;
@@ -75,11 +79,12 @@ void CDownloadInstaller::Start() {
         break;
       case DL_CODE_SUCCESS:
         WriteLog(L"DOWNLOAD_SUCCESS\r\n");
-        installer_->Start();
+        installer_->Start(acceptedPackage_->Take());
         WriteLog(L"DL_CODE_SUCCESS\r\n");
         break;
       case DL_CODE_FAIL:
         WriteLog(L"DL_CODE_FAIL\r\n");
+        acceptedPackage_->Take();  // a failed download hands nothing over; were it to, the clean-up must win
         CleanUpPackage();
         Utils::RemoveEmptyFolders(job_.installDir, createdFolder_);
         break;
@@ -142,7 +147,7 @@ void CDownloadInstaller::Start() {
       request.type = job_.downloadType;
       request.url = job_.packageUrl;
       request.targetPath = packagePath_;
-      request.pin = Download::BuiltInPublisherPin();
+      request.gate = PackageGate();
       request.curlReady = job_.curlReady;
       if (!proxy_) proxy_ = std::make_shared<Download::ProxyResolver>(job_.proxySetting);
       request.proxy = proxy_;

@@ -14,9 +14,15 @@
 // itself returns at once (except that "-insnew" waits for a running product).
 // The downloader and the package installer made by the first Start() are
 // kept for later attempts.
+//
+// The package that runs is the package that was checked: the downloader's
+// check hands the accepted file over held (download/package_gate.h), and on
+// 1003 the held file goes on to the package run, which lets it go once the
+// package's process exists.
 #include <memory>
 #include <string>
 
+#include "download/package_gate.h"
 #include "download/stage.h"
 #include "install/install_job.h"
 
@@ -45,9 +51,18 @@ class CDownloadInstaller {
   // <install folder>\__Package_parlomind.exe, composed by Start().
   const std::wstring& PackagePath() const { return packagePath_; }
 
+  // What the downloader checks the package against (the built-in publisher
+  // pin), and the hand-over its check puts the accepted package into. A
+  // test's downloader (InstallJob::downloaderFactory) that checks its file
+  // with PackageGate() hands it over held.
+  Download::PackageGate PackageGate() const;
+
  private:
   void CleanUpPackage();
 
+  // Between the download's check and the package run; its owners are this
+  // object and the downloader's gate.
+  std::shared_ptr<Download::AcceptedPackage> acceptedPackage_ = std::make_shared<Download::AcceptedPackage>();
   std::unique_ptr<UnInstaller> uninstaller_;
   std::unique_ptr<CDownloader> downloader_;
   std::unique_ptr<CInstaller> installer_;

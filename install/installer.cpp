@@ -37,17 +37,20 @@ std::wstring CInstaller::BuildCommandLine() const {
   return line;
 }
 
-void CInstaller::Start() {
-  // The earlier run reads the command line and the child; it has to be over
-  // before either is touched.
+void CInstaller::Start(Utils::FileLock package) {
+  // The earlier run reads the command line, the package and the child; it has
+  // to be over before any of them is touched.
   thread_.reset();
   commandLine_ = BuildCommandLine();
+  package_ = std::move(package);
   thread_ = Utils::Thread::Launch(this, L"ABDEF", [](void* self) -> unsigned {
     static_cast<CInstaller*>(self)->Run();
     return 0;
   });
   if (!thread_->Started()) {
-    // Nobody else would report: the package could not be started.
+    // Nobody else would report: the package could not be started. Whoever
+    // hears of it may delete the package, so it is let go first.
+    package_.Close();
     WriteLog(L"the package run did not start:%lu\r\n", thread_->Error());
     Report(IST_CODE_FAIL, 2.0);
   }
@@ -58,15 +61,28 @@ void CInstaller::Report(int32_t code, double value, const wchar_t* text) {
 }
 
 void CInstaller::Run() {
+  // Held as it was checked until its process exists: the system opens it
+  // again to start it, and nobody may have changed it in between.
+  Utils::FileLock package = std::move(package_);
+  if (package)
+    WriteLog(L"the package is held as it was checked until it starts: %s\r\n", package.Path().c_str());
+  else
+    WriteLog(L"the package is started by its path alone, nothing held it since a check\r\n");
   Report(IST_CODE_START, 0.0);
   Report(IST_CODE_PROGRESS, 0.0);
 
   child_.reset();
+  bool launched = false;
   try {
     child_ = std::make_unique<ChildProcess>();
     child_->Launch(commandLine_);
+    launched = true;
   } catch (const std::exception&) {
     child_.reset();
+  }
+  // Every end is reported after this, and the reports' receiver deletes the package.
+  package.Close();
+  if (!launched) {
     Report(IST_CODE_FAIL, 2.0);
     return;
   }

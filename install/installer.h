@@ -16,6 +16,7 @@
 
 #include "download/stage.h"
 #include "install/child_process.h"
+#include "utils/file_lock.h"
 #include "utils/thread.h"
 
 struct PackageVersion {
@@ -54,8 +55,12 @@ class CInstaller {
   const InstallerOptions& Options() const { return options_; }
 
   // Waits for an earlier run's thread, builds the command line and starts a
-  // new run; returns once the run's thread is going.
-  void Start();
+  // new run; returns once the run's thread is going. `package`: the package
+  // file as its check held it (download/package_gate.h); it stays held until
+  // the package's process exists, or the start has failed, and is let go
+  // before the run's end is reported. Nothing held: the package is started
+  // by its path alone.
+  void Start(Utils::FileLock package = Utils::FileLock());
 
   // The package's command line as Start builds it: the quoted package path,
   // " /S -console=show -version=1.0.0", " -adminact=", " -authorizationact=",
@@ -84,6 +89,7 @@ class CInstaller {
   InstallerOptions options_;
   int codePage_ = 0;
   PackageVersion version_;
+  Utils::FileLock package_;  // from Start to the run's launch
   std::unique_ptr<ChildProcess> child_;
   std::unique_ptr<Utils::Thread> thread_;  // last: ended before anything it uses goes
 };

@@ -273,7 +273,7 @@ TEST_F(MtCurlDownloaderTest, DestructionStopsRunningParts) {
 TEST_F(MtCurlDownloaderTest, WithoutLibcurlItFailsBeforeAnyRequest) {
   const std::string id = UniqueId();
   make = [](StageCallback callback, const std::wstring& url, const std::wstring& target) {
-    return std::make_unique<CMTCurlDownloader>(std::move(callback), url, target, Download::PublisherPin{},
+    return std::make_unique<CMTCurlDownloader>(std::move(callback), url, target, Download::PackageGate{},
                                                /*curlReady=*/false);
   };
   const auto events = Download(PackageUrl("id=" + id));

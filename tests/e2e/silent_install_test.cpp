@@ -182,13 +182,18 @@ TEST_F(SilentInstall, FirstInstallRecordsEverything) {
   EXPECT_EQ(std::string::npos, log.find("UNIST_CODE")) << "nothing to remove on a first install";
 }
 
+// Each downloader hands the package over held from its check, and the
+// package runs held.
 TEST_F(SilentInstall, EveryDownloaderDeliversThePackage) {
   for (const wchar_t* type : {L"-downloadtype=1", L"-downloadtype=2", L"-downloadtype=3"}) {
+    SCOPED_TRACE(Utils::ToNarrow(type, CP_UTF8));
     RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
-    EXPECT_EQ(0u, Run(type)) << Utils::ToNarrow(type, CP_UTF8);
+    logPath_ = dir_.File(std::wstring(type + 1) + L".log");
+    EXPECT_EQ(0u, Run(type));
     EXPECT_TRUE(FileExists(Folder() + L"\\parlomind.exe"));
     EXPECT_FALSE(PackageLeft());
     EXPECT_EQ(Folder(), RegistryValue(L"InstallPath"));
+    EXPECT_TRUE(Logged("the package is held as it was checked until it starts")) << Log();
   }
 }
 

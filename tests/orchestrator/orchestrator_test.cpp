@@ -4,10 +4,14 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
+#include "download/digest.h"
 #include "download/downloader.h"
+#include "download/package_check.h"
+#include "install/child_process.h"
 #include "install/download_installer.h"
 #include "tests/support/process.h"
 #include "utils/disk.h"
@@ -63,6 +67,11 @@ class Journal {
     auto e = Events();
     return static_cast<size_t>(std::count(e.begin(), e.end(), what));
   }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.clear();
+    reports_.clear();
+  }
   size_t IndexOf(const std::string& what) {
     auto e = Events();
     return static_cast<size_t>(std::find(e.begin(), e.end(), what) - e.begin());
@@ -77,18 +86,24 @@ class Journal {
 
 // Plays one script of reports per Start, each on a thread of its own (as a
 // real downloader's worker). A script step with code 0 puts the stand-in
-// package at the target path with the given scenario text.
+// package at the target path with the given scenario text; one with
+// kCheckPackage checks it as a real downloader does, through the chain's gate.
 struct Step {
   int32_t code;
   double value = 0;
   std::wstring text;
 };
+constexpr int32_t kCheckPackage = -1;
 
 class ScriptedDownloader : public CDownloader {
  public:
   ScriptedDownloader(Journal* journal, std::vector<std::vector<Step>> scripts, StageCallback callback,
-                     std::wstring target)
-      : journal_(journal), scripts_(std::move(scripts)), callback_(std::move(callback)), target_(std::move(target)) {}
+                     std::wstring target, Download::PackageGate gate)
+      : journal_(journal),
+        scripts_(std::move(scripts)),
+        callback_(std::move(callback)),
+        target_(std::move(target)),
+        gate_(std::move(gate)) {}
   ~ScriptedDownloader() override { Drain(); }
   // Waits until every script played so far has finished, the chain's own
   // steps after its reports included.
@@ -116,6 +131,12 @@ class ScriptedDownloader : public CDownloader {
           WriteFileBytes(target_ + L".scenario", Utils::ToNarrow(s.text, CP_UTF8));
           continue;
         }
+        if (s.code == kCheckPackage) {
+          const std::string md5 = Download::FileDigest(target_, Download::DigestKind::Md5);
+          const bool accepted = Download::CheckDownloadedPackage(md5, target_, gate_).Accepted();
+          journal_->Add(accepted ? "accepted" : "refused");
+          continue;
+        }
         callback_(s.code, s.value, s.text.c_str());
       }
     });
@@ -127,6 +148,7 @@ class ScriptedDownloader : public CDownloader {
   std::vector<std::vector<Step>> scripts_;
   StageCallback callback_;
   std::wstring target_;
+  Download::PackageGate gate_;
   std::atomic<size_t> starts_{0};
   std::mutex mutex_;
   std::vector<std::thread> threads_;
@@ -150,10 +172,11 @@ class Chain : public ::testing::Test {
     chain_ = std::make_unique<CDownloadInstaller>([this](int32_t code, double value, const wchar_t* text) {
       if (code == DL_CODE_START) folderExistedAtStart_ = FileExists(folder_);
       if (code == IST_CODE_SUCCESS || code == DL_CODE_FAIL) packageExistedAtEnd_ = FileExists(PackagePath());
+      if (onReport_) onReport_(code, value);
       journal_.AddReport(code, value, text);
     });
     factory_ = [this, scripts](int, StageCallback cb, const std::wstring&, const std::wstring& target) {
-      auto d = std::make_unique<ScriptedDownloader>(&journal_, scripts, std::move(cb), target);
+      auto d = std::make_unique<ScriptedDownloader>(&journal_, scripts, std::move(cb), target, chain_->PackageGate());
       downloader_ = d.get();
       ++factoryCalls_;
       return d;
@@ -172,6 +195,7 @@ class Chain : public ::testing::Test {
     job.processIsAdmin = true;
     job.language = L"en";
     job.installOverRunningProduct = installOverRunningProduct_;
+    job.packageArguments = packageArguments_;
     job.downloaderFactory = factory_;
     chain_->Configure(std::move(job));
     chain_->Start();
@@ -184,8 +208,11 @@ class Chain : public ::testing::Test {
   std::unique_ptr<CDownloadInstaller> chain_;
   DownloaderFactory factory_;
   bool installOverRunningProduct_ = false;
+  std::wstring packageArguments_;
   ScriptedDownloader* downloader_ = nullptr;
   int factoryCalls_ = 0;
+  // Runs in the window callback, on the reporting stage's thread, before the chain's own step.
+  std::function<void(int32_t code, double value)> onReport_;
   std::wstring folder_;
   bool folderExistedAtStart_ = true;
   bool packageExistedAtEnd_ = false;
@@ -280,6 +307,74 @@ TEST_F(Chain, AFailedDownloadRemovesTheEmptyFolderMadeForIt) {
     chain_.reset();  // the clean-up after the report is done
     EXPECT_EQ(c.stays, FileExists(folder)) << c.name;
     EXPECT_TRUE(FileExists(parent)) << c.name << ": above the folder";
+    journal_.Clear();
+  }
+}
+
+// What another program trying to change the package gets: the system's
+// error for deleting it and for opening it to write, 0 where it succeeded.
+struct Tampering {
+  DWORD deleteError = 0;
+  DWORD writeError = 0;
+};
+Tampering TryToChange(const std::wstring& path) {
+  Tampering t;
+  if (!DeleteFileW(path.c_str())) t.deleteError = GetLastError();
+  HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+  if (writer == INVALID_HANDLE_VALUE)
+    t.writeError = GetLastError();
+  else
+    CloseHandle(writer);
+  return t;
+}
+
+// The package that runs is the package that was checked: from the check on,
+// when the download reports success and when the package run begins (the
+// last report before its start), nobody can delete the package or write to
+// it; it still starts, and it is deleted after its run, started or not.
+TEST_F(Chain, TheCheckedPackageCannotBeChangedUntilItStarts) {
+  const struct {
+    const char* what;
+    std::wstring extraArguments;  // too long a command line: the package cannot be started
+    int32_t end;
+    double endValue;
+  } cases[] = {
+      {"the package runs", L"", IST_CODE_SUCCESS, 0.0},
+      {"the package cannot be started", std::wstring(ChildProcess::kCommandLineCapacity, L'x'), IST_CODE_FAIL, 2.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    packageArguments_ = c.extraArguments;
+    const std::wstring folder = dir_.File(c.end == IST_CODE_SUCCESS ? L"Runs" : L"CannotStart");
+    Tampering atSuccess, atRunStart;
+    onReport_ = [&](int32_t code, double) {
+      if (code == DL_CODE_SUCCESS) atSuccess = TryToChange(PackagePath());
+      if (code == IST_CODE_START) atRunStart = TryToChange(PackagePath());
+    };
+    MakeChain({{{DL_CODE_START, 1.0},
+                {0, 0, L"write State=Success\\n\n"},
+                {kCheckPackage},
+                {DL_CODE_SUCCESS, 0, L"LibCurl"}}});
+    StartIn(folder);
+    chain_.reset();  // waits for the download and the package run
+    onReport_ = nullptr;
+    packageArguments_.clear();
+
+    EXPECT_EQ(1u, journal_.Count("accepted"));
+    const DWORD refused = ERROR_SHARING_VIOLATION;
+    EXPECT_EQ(refused, atSuccess.deleteError) << "deleting, on the download's success";
+    EXPECT_EQ(refused, atSuccess.writeError) << "writing, on the download's success";
+    EXPECT_EQ(refused, atRunStart.deleteError) << "deleting, as the run begins";
+    EXPECT_EQ(refused, atRunStart.writeError) << "writing, as the run begins";
+    const std::vector<Report> reports = journal_.Reports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(c.end, reports.back().code);
+    EXPECT_EQ(c.endValue, reports.back().value);
+    if (c.end == IST_CODE_SUCCESS) {
+      EXPECT_FALSE(ReadRecordCommandLine(PackagePath()).empty()) << "it ran";
+    }
+    EXPECT_FALSE(FileExists(PackagePath())) << "let go, and deleted, after its run";
     journal_.Clear();
   }
 }
