@@ -67,11 +67,6 @@ class Journal {
     auto e = Events();
     return static_cast<size_t>(std::count(e.begin(), e.end(), what));
   }
-  void Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    events_.clear();
-    reports_.clear();
-  }
   size_t IndexOf(const std::string& what) {
     auto e = Events();
     return static_cast<size_t>(std::find(e.begin(), e.end(), what) - e.begin());
