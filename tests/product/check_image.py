@@ -21,7 +21,7 @@ SYSTEM_DLLS = {
     "msvcrt.dll", "netapi32.dll", "normaliz.dll", "ntdll.dll", "ole32.dll",
     "oleacc.dll", "oleaut32.dll", "rpcrt4.dll", "secur32.dll", "shell32.dll",
     "shlwapi.dll", "urlmon.dll", "user32.dll", "userenv.dll", "uxtheme.dll",
-    "version.dll", "wininet.dll", "winmm.dll", "wintrust.dll", "ws2_32.dll",
+    "version.dll", "winhttp.dll", "wininet.dll", "winmm.dll", "wintrust.dll", "ws2_32.dll",
     "wtsapi32.dll",
 }
 
