@@ -4,5 +4,5 @@ target_sources(parlomind_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/archive_stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/skin_archive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/archive_resource.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ui_manager_resources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/skin_source.cpp
   ${CMAKE_CURRENT_LIST_DIR}/skin_file.cpp)

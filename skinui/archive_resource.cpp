@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "skinui/skin_file.h"
-#include "skinui/ui_manager.h"
+#include "skinui/skin_source.h"
 
 namespace SkinUI {
 namespace {
@@ -24,10 +24,10 @@ bool InstallSkinArchiveResource(HMODULE module, WORD resourceId) {
   if (!data) return false;
   // A second window would only make another copy that nobody reads: the
   // archive from memory is decoded once per process.
-  if (CUIManager::GetResourceArchiveName() != CUIManager::kMemoryArchiveName) {
+  if (SkinSource::GetResourceArchiveName() != SkinSource::kMemoryArchiveName) {
     std::vector<unsigned char>& bytes = ArchiveBytes();
     bytes.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
-    CUIManager::SetResourceArchiveFromMemory(bytes.data(), bytes.size());
+    SkinSource::SetResourceArchiveFromMemory(bytes.data(), bytes.size());
   }
   return true;
 }

@@ -1,6 +1,7 @@
 # The toolkit's value types, the control model, containers and layouts.
 target_sources(parlomind_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ui_string.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/language_strings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_ptr_array.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_string_map.cpp

@@ -5,4 +5,5 @@ target_sources(parlomind_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ui_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_manager_messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_manager_paint.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ui_manager_assets.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ui_manager_assets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui_manager_resources.cpp)

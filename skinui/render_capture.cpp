@@ -1,39 +1,36 @@
 // Captures of a window's content as a new bitmap.
 #include <memory>
 
-#include "skinui/control.h"
 #include "skinui/render_surface.h"
 #include "skinui/renderer.h"
-#include "skinui/ui_manager.h"
+#include "skinui/render_resources.h"
 #include "utils/gdi.h"
 
 namespace SkinUI {
 
-HBITMAP CRenderer::CaptureBitmap(CUIManager* manager, const RECT& rc, CControlUI* upTo, DWORD filter) {
-  if (!manager) return nullptr;
+HBITMAP CRenderer::CaptureBitmap(IRenderResources* resources, const RECT& rc, CControlUI* upTo, DWORD filter) {
+  if (!resources) return nullptr;
   const int width = rc.right - rc.left, height = rc.bottom - rc.top;
   if (width <= 0 || height <= 0 || rc.left < 0 || rc.top < 0) return nullptr;
-  HDC paintDC = manager->GetPaintDC();
+  HDC paintDC = resources->GetPaintDC();
   Utils::UniqueMemoryDC memDC(CreateCompatibleDC(paintDC));
   if (!memDC) return nullptr;
 
   // The off-screen bitmap holds the last paint; it is used as it is unless
   // the capture stops at a control, or it cannot be selected here (the
-  // manager may hold it selected in its own device context).
+  // window may hold it selected in its own device context).
   Utils::UniqueBitmap painted;
   std::unique_ptr<Utils::ScopedSelect> selected;
-  if (!upTo && manager->GetOffscreenBitmap()) {
-    selected = std::make_unique<Utils::ScopedSelect>(memDC.Get(), manager->GetOffscreenBitmap());
+  if (!upTo && resources->GetOffscreenBitmap()) {
+    selected = std::make_unique<Utils::ScopedSelect>(memDC.Get(), resources->GetOffscreenBitmap());
     if (!selected->Selected()) selected.reset();
   }
   if (!selected) {
-    CControlUI* root = manager->GetRoot();
-    if (!root) return nullptr;
     painted.Reset(CreateCompatibleBitmap(paintDC ? paintDC : memDC.Get(), rc.right, rc.bottom));
     if (!painted) return nullptr;
     selected = std::make_unique<Utils::ScopedSelect>(memDC.Get(), painted.Get());
     if (!selected->Selected()) return nullptr;
-    root->DoPaint(memDC.Get(), rc, upTo);
+    if (!resources->PaintContent(memDC.Get(), rc, upTo)) return nullptr;
   }
 
   Render::DibSurface capture(memDC.Get(), width, height);

@@ -14,7 +14,8 @@
 #include "skinui/renderer.h"
 #include "skinui/saturating.h"
 #include "skinui/skin_file.h"
-#include "skinui/ui_manager.h"
+#include "skinui/render_resources.h"
+#include "skinui/skin_source.h"
 #include "utils/gdi.h"
 
 namespace SkinUI {
@@ -33,7 +34,7 @@ bool HasType(const wchar_t* type) { return type && (IS_INTRESOURCE(type) || *typ
 
 bool ReadResource(const wchar_t* name, const wchar_t* type, Bytes& bytes) {
   DWORD size = 0;
-  const void* data = LockModuleResource(CUIManager::GetResourceModule(), name, type, &size);
+  const void* data = LockModuleResource(SkinSource::GetResourceModule(), name, type, &size);
   if (!data) return false;
   const auto* first = static_cast<const unsigned char*>(data);
   bytes.assign(first, first + size);
@@ -124,9 +125,9 @@ void CRenderer::ReleaseImageEntry(ImageEntry* entry, bool freeRecord) {
   if (freeRecord) delete entry;
 }
 
-bool CRenderer::DrawImageSpec(HDC dc, CUIManager* manager, const RECT& item, const RECT& paint,
+bool CRenderer::DrawImageSpec(HDC dc, IRenderResources* resources, const RECT& item, const RECT& paint,
                               ImageDrawInfo& info) {
-  if (!manager) return true;
+  if (!resources) return true;
   if (!info.image) {
     if (info.loaded) return false;
     info.loaded = true;
@@ -143,7 +144,7 @@ bool CRenderer::DrawImageSpec(HDC dc, CUIManager* manager, const RECT& item, con
     info.useHsl = parsed.useHsl;
     if (parsed.name.IsEmpty()) return false;
     const wchar_t* type = parsed.typed && !parsed.resourceType.IsEmpty() ? parsed.resourceType.GetData() : nullptr;
-    const ImageEntry* image = manager->GetImageEx(parsed.name, type, parsed.mask, parsed.useHsl);
+    const ImageEntry* image = resources->GetImageEx(parsed.name, type, parsed.mask, parsed.useHsl);
     if (!image) return false;
     info.image = image;
     if (info.source.IsNull()) info.source = CUIRect(0, 0, image->width, image->height);

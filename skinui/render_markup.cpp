@@ -13,7 +13,8 @@
 #include "skinui/image_attribute.h"
 #include "skinui/render_types.h"
 #include "skinui/renderer.h"
-#include "skinui/ui_manager.h"
+#include "skinui/language_strings.h"
+#include "skinui/render_resources.h"
 #include "utils/gdi.h"
 
 namespace SkinUI {
@@ -71,8 +72,8 @@ std::vector<std::wstring> Words(const std::wstring& text) {
 
 class MarkupReader {
  public:
-  MarkupReader(CUIManager* manager, const Style& initial, bool singleLine)
-      : manager_(manager), style_(initial), singleLine_(singleLine) {}
+  MarkupReader(IRenderResources* resources, const Style& initial, bool singleLine)
+      : resources_(resources), style_(initial), singleLine_(singleLine) {}
 
   void Read(const wchar_t* text) {
     const wchar_t* p = text;
@@ -181,7 +182,7 @@ class MarkupReader {
         style_.link = static_cast<int>(links_.size());
         links_.push_back(CUIString(argument.c_str()));
         const bool hover = !hoverLink_.IsEmpty() && hoverLink_ == argument.c_str();
-        style_.color = hover ? manager_->GetDefaultLinkHoverFontColor() : manager_->GetDefaultLinkFontColor();
+        style_.color = hover ? resources_->GetDefaultLinkHoverFontColor() : resources_->GetDefaultLinkFontColor();
         break;
       }
       case L'b':
@@ -221,14 +222,14 @@ class MarkupReader {
   }
 
   HFONT FindOrAddFont(const wchar_t* face, int size, bool bold, bool underline, bool italic) {
-    if (HFONT font = manager_->GetFont(face, size, bold, underline, italic)) return font;
-    HFONT font = manager_->AddFont(g_nextMarkupFontId.fetch_add(1), face, size, bold, underline, italic);
+    if (HFONT font = resources_->GetFont(face, size, bold, underline, italic)) return font;
+    HFONT font = resources_->AddFont(g_nextMarkupFontId.fetch_add(1), face, size, bold, underline, italic);
     return font ? font : style_.font;
   }
 
   HFONT Variant(HFONT base, bool bold, bool underline, bool italic) {
-    const FontEntry* info = manager_->GetFontInfo(base);
-    if (!info) info = manager_->GetDefaultFontInfo();
+    const FontEntry* info = resources_->GetFontInfo(base);
+    if (!info) info = resources_->GetDefaultFontInfo();
     if (!info) return base;
     return FindOrAddFont(info->faceName, info->size, info->bold || bold, info->underline || underline,
                          info->italic || italic);
@@ -238,7 +239,7 @@ class MarkupReader {
   HFONT DescribedFont(const std::wstring& argument) {
     const std::vector<std::wstring> words = Words(argument);
     if (words.empty()) return style_.font;
-    if (IsDigits(words[0])) return manager_->GetFont(static_cast<int>(wcstol(words[0].c_str(), nullptr, 10)));
+    if (IsDigits(words[0])) return resources_->GetFont(static_cast<int>(wcstol(words[0].c_str(), nullptr, 10)));
     int size = 10;
     if (words.size() > 1 && IsDigits(words[1])) size = static_cast<int>(wcstol(words[1].c_str(), nullptr, 10));
     const std::wstring rest = Lower(argument.substr(words[0].size()));
@@ -262,7 +263,7 @@ class MarkupReader {
       name = argument.substr(0, space);
       rest = space == std::wstring::npos ? std::wstring() : argument.substr(space);
     }
-    const ImageEntry* image = manager_->GetImageEx(name.c_str(), type.empty() ? nullptr : type.c_str());
+    const ImageEntry* image = resources_->GetImageEx(name.c_str(), type.empty() ? nullptr : type.c_str());
     if (!image || image->width <= 0 || image->height <= 0) return;  // takes no space
     const std::vector<std::wstring> numbers = Words(rest);
     int frames = numbers.size() > 0 ? static_cast<int>(wcstol(numbers[0].c_str(), nullptr, 10)) : 1;
@@ -295,7 +296,7 @@ class MarkupReader {
     pieces_.push_back(piece);
   }
 
-  CUIManager* manager_;
+  IRenderResources* resources_;
   Style style_;
   bool singleLine_;
   bool raw_ = false;
@@ -493,22 +494,22 @@ int VerticalOffset(const Placed& item, const Line& line) {
 
 }  // namespace
 
-void CRenderer::DrawMarkupText(HDC dc, CUIManager* manager, RECT& rc, const wchar_t* text, DWORD color,
+void CRenderer::DrawMarkupText(HDC dc, IRenderResources* resources, RECT& rc, const wchar_t* text, DWORD color,
                                RECT* linkRects, CUIString* linkNames, int& linkCount, int font, UINT style) {
   const int capacity = linkRects && linkNames ? std::max(linkCount, 0) : 0;
-  if (!dc || !manager || !text || *text == L'\0' || IsRectEmpty(&rc)) {
+  if (!dc || !resources || !text || *text == L'\0' || IsRectEmpty(&rc)) {
     linkCount = 0;
     return;
   }
   const bool measuring = (style & DT_CALCRECT) != 0;
-  const CUIString replaced = CUIManager::ReplaceLanguageTokens(text);
+  const CUIString replaced = LanguageStrings::ReplaceTokens(text);
 
   Style initial;
-  initial.font = manager->GetFont(font);
+  initial.font = resources->GetFont(font);
   initial.color = color;
-  MarkupReader reader(manager, initial, (style & DT_SINGLELINE) != 0);
+  MarkupReader reader(resources, initial, (style & DT_SINGLELINE) != 0);
   if (!measuring) {
-    const POINT mouse = manager->GetMousePos();
+    const POINT mouse = resources->GetMousePos();
     for (int i = 0; i < capacity; ++i) {
       if (PtInRect(&linkRects[i], mouse)) {
         reader.SetHoverLink(linkNames[i]);
@@ -541,7 +542,7 @@ void CRenderer::DrawMarkupText(HDC dc, CUIManager* manager, RECT& rc, const wcha
   ClipToRect(dc, rc, clip);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldText = GetTextColor(dc);
-  const COLORREF oldBack = SetBkColor(dc, ToColorRef(manager->GetDefaultSelectedBkColor()));
+  const COLORREF oldBack = SetBkColor(dc, ToColorRef(resources->GetDefaultSelectedBkColor()));
 
   struct LinkArea {
     int link;

@@ -1,19 +1,20 @@
 // Plain text and its measure, in the paint manager's fonts.
 #include "skinui/render_types.h"
 #include "skinui/renderer.h"
-#include "skinui/ui_manager.h"
+#include "skinui/language_strings.h"
+#include "skinui/render_resources.h"
 #include "utils/gdi.h"
 
 namespace SkinUI {
 
-void CRenderer::DrawPlainText(HDC dc, CUIManager* manager, const RECT& rc, const wchar_t* text, DWORD color,
+void CRenderer::DrawPlainText(HDC dc, IRenderResources* resources, const RECT& rc, const wchar_t* text, DWORD color,
                               int font, UINT style) {
-  if (!dc || !manager || !text || *text == L'\0') return;
-  const CUIString shown = CUIManager::ReplaceLanguageTokens(text);
+  if (!dc || !resources || !text || *text == L'\0') return;
+  const CUIString shown = LanguageStrings::ReplaceTokens(text);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColor = SetTextColor(dc, ToColorRef(color));
   {
-    Utils::ScopedSelect selected(dc, manager->GetFont(font));
+    Utils::ScopedSelect selected(dc, resources->GetFont(font));
     // DrawTextW writes the rectangle back with DT_CALCRECT; the caller's stays.
     RECT area = rc;
     // An ampersand is text here, never an accelerator mark.
@@ -23,11 +24,11 @@ void CRenderer::DrawPlainText(HDC dc, CUIManager* manager, const RECT& rc, const
   if (oldMode) SetBkMode(dc, oldMode);
 }
 
-SIZE CRenderer::MeasureText(HDC dc, CUIManager* manager, const wchar_t* text, int font, UINT style) {
+SIZE CRenderer::MeasureText(HDC dc, IRenderResources* resources, const wchar_t* text, int font, UINT style) {
   SIZE size = {0, 0};
-  if (!dc || !manager || !text || *text == L'\0') return size;
-  const CUIString shown = CUIManager::ReplaceLanguageTokens(text);
-  Utils::ScopedSelect selected(dc, manager->GetFont(font));
+  if (!dc || !resources || !text || *text == L'\0') return size;
+  const CUIString shown = LanguageStrings::ReplaceTokens(text);
+  Utils::ScopedSelect selected(dc, resources->GetFont(font));
   if (!GetTextExtentPoint32W(dc, shown.GetData(), shown.GetLength(), &size)) size = {0, 0};
   return size;
 }

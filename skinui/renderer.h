@@ -1,6 +1,9 @@
 #pragma once
-// The toolkit's stateless drawing routines: images and the image attribute
-// language, fills, gradients, lines and frames, clipping, captures, and text.
+// The toolkit's drawing routines: images and the image attribute language,
+// fills, gradients, lines and frames, clipping, captures, and text. They keep
+// no state of their own beyond the records they are handed; what belongs to
+// a window (its fonts, images, colours, surfaces) they ask of the
+// IRenderResources they are given.
 // Colours are 0xAARRGGBB; an alpha of 0 draws nothing wherever it is checked.
 //
 // Image attribute texts are either a bare image name or a list of key='value'
@@ -17,8 +20,8 @@
 
 namespace SkinUI {
 
-class CUIManager;
 class CControlUI;
+class IRenderResources;
 
 class CRenderer {
  public:
@@ -38,7 +41,7 @@ class CRenderer {
   // `item` (only where it meets `paint`). A null `dc` only loads. False when
   // the text is empty or the image cannot be had; a failure is not retried
   // until the record is reset.
-  static bool DrawImageSpec(HDC dc, CUIManager* manager, const RECT& item, const RECT& paint, ImageDrawInfo& info);
+  static bool DrawImageSpec(HDC dc, IRenderResources* resources, const RECT& item, const RECT& paint, ImageDrawInfo& info);
   // Draws the `source` part of a bitmap into `rc` as a nine-grid: corners
   // unscaled, edges stretched, the middle stretched or tiled (or left out with
   // `hole`). Pieces outside `paint` are skipped.
@@ -59,7 +62,7 @@ class CRenderer {
   // A new top-down 32-bit DIB section with the window's content in `rc`,
   // painted up to `upTo` when given, tinted with `filter` when its alpha is
   // not 0. The caller owns the bitmap. Null on failure.
-  static HBITMAP CaptureBitmap(CUIManager* manager, const RECT& rc, CControlUI* upTo = nullptr, DWORD filter = 0);
+  static HBITMAP CaptureBitmap(IRenderResources* resources, const RECT& rc, CControlUI* upTo = nullptr, DWORD filter = 0);
   // A new bottom-up 32-bit DIB section (for layered windows); the caller owns it.
   static HBITMAP CreateArgbBitmap(HDC dc, int width, int height, BYTE** bits);
 
@@ -76,18 +79,18 @@ class CRenderer {
   static void SelectNewClip(HDC dc, const RenderClip& clip);
 
   // Text, always without prefix processing; "%{n}" language tokens are
-  // replaced first. `font` is an id of the manager's font table.
-  static void DrawPlainText(HDC dc, CUIManager* manager, const RECT& rc, const wchar_t* text, DWORD color,
+  // replaced first. `font` is an id of the window's font table.
+  static void DrawPlainText(HDC dc, IRenderResources* resources, const RECT& rc, const wchar_t* text, DWORD color,
                             int font, UINT style);
-  static SIZE MeasureText(HDC dc, CUIManager* manager, const wchar_t* text, int font, UINT style);
+  static SIZE MeasureText(HDC dc, IRenderResources* resources, const wchar_t* text, int font, UINT style);
   // Text with inline tags (bold, italic, underline, fonts, colours, links,
   // images, line breaks). With DT_CALCRECT nothing is drawn and `rc` receives
   // the size used. `linkRects`/`linkNames` hold `linkCount` entries: on entry
-  // the link areas of the previous paint (the one under the manager's mouse
+  // the link areas of the previous paint (the one under the window's mouse
   // position is drawn in the hover colour), on return this paint's, one per
   // link and line; `linkCount` receives how many were filled. Tags that are
   // not well formed are drawn as text.
-  static void DrawMarkupText(HDC dc, CUIManager* manager, RECT& rc, const wchar_t* text, DWORD color,
+  static void DrawMarkupText(HDC dc, IRenderResources* resources, RECT& rc, const wchar_t* text, DWORD color,
                              RECT* linkRects, CUIString* linkNames, int& linkCount, int font, UINT style);
 };
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "skinui/skin_archive.h"
-#include "skinui/ui_manager.h"
+#include "skinui/skin_source.h"
 #include "utils/handle.h"
 
 namespace SkinUI {
@@ -49,12 +49,12 @@ SkinFileStatus ReadArchiveEntry(const SkinArchive* archive, const wchar_t* name,
 
 SkinFileStatus Read(const wchar_t* name, uint64_t maxBytes, std::vector<unsigned char>& bytes) {
   const std::wstring relative = name ? name : L"";
-  const std::wstring& archiveName = CUIManager::GetResourceArchiveName();
-  if (archiveName.empty()) return ReadPlainFile(CUIManager::GetResourcePath() + relative, maxBytes, bytes);
-  if (CUIManager::IsResourceArchiveCached()) {
-    return ReadArchiveEntry(CUIManager::GetResourceArchive(), relative.c_str(), maxBytes, bytes);
+  const std::wstring& archiveName = SkinSource::GetResourceArchiveName();
+  if (archiveName.empty()) return ReadPlainFile(SkinSource::GetResourcePath() + relative, maxBytes, bytes);
+  if (SkinSource::IsResourceArchiveCached()) {
+    return ReadArchiveEntry(SkinSource::GetResourceArchive(), relative.c_str(), maxBytes, bytes);
   }
-  std::unique_ptr<SkinArchive> archive = SkinArchiveOpenFile(CUIManager::GetResourcePath() + archiveName);
+  std::unique_ptr<SkinArchive> archive = SkinArchiveOpenFile(SkinSource::GetResourcePath() + archiveName);
   return ReadArchiveEntry(archive.get(), relative.c_str(), maxBytes, bytes);
 }
 
@@ -66,7 +66,7 @@ SkinFileStatus ReadSkinFile(const wchar_t* name, uint64_t maxBytes, std::vector<
   try {
     status = Read(name, maxBytes, bytes);
   } catch (const std::bad_alloc&) {
-    status = CUIManager::GetResourceArchiveName().empty() ? SkinFileStatus::ReadFailed : SkinFileStatus::ExtractFailed;
+    status = SkinSource::GetResourceArchiveName().empty() ? SkinFileStatus::ReadFailed : SkinFileStatus::ExtractFailed;
   }
   if (status != SkinFileStatus::Ok) {
     bytes.clear();

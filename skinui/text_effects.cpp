@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "skinui/render_types.h"
-#include "skinui/ui_manager.h"
+#include "skinui/render_resources.h"
 
 namespace SkinUI {
 namespace {
@@ -73,13 +73,13 @@ GdiplusSession::~GdiplusSession() {
   if (running_) Gdiplus::GdiplusShutdown(token_);
 }
 
-void DrawEffectText(HDC dc, CUIManager* manager, const RECT& rc, const wchar_t* text, DWORD textColor, int font,
+void DrawEffectText(HDC dc, IRenderResources* resources, const RECT& rc, const wchar_t* text, DWORD textColor, int font,
                     UINT style, const TextEffectSettings& settings) {
-  if (!dc || !manager || !text || !*text || rc.right <= rc.left || rc.bottom <= rc.top) return;
-  HFONT hfont = manager->GetFont(font);
+  if (!dc || !resources || !text || !*text || rc.right <= rc.left || rc.bottom <= rc.top) return;
+  HFONT hfont = resources->GetFont(font);
   LOGFONTW logFont = {};
   if (!hfont || !::GetObjectW(hfont, sizeof(logFont), &logFont)) return;
-  const FontEntry* info = manager->GetFontInfo(hfont);
+  const FontEntry* info = resources->GetFontInfo(hfont);
   // The em size in pixels: a negative height is one already, a positive one
   // is the cell height, which includes the internal leading.
   float emSize = static_cast<float>(logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight);

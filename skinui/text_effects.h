@@ -12,7 +12,7 @@
 
 namespace SkinUI {
 
-class CUIManager;
+class IRenderResources;
 
 // One GdiplusStartup, undone by the matching GdiplusShutdown. A session
 // whose start-up failed shuts nothing down and reports itself not running.
@@ -52,7 +52,7 @@ struct TextEffectSettings {
 // alignment, DT_VCENTER/DT_BOTTOM the vertical one, DT_SINGLELINE keeps it
 // on one line, DT_END_ELLIPSIS trims. Draws nothing without a running GDI+
 // session, a device context or text.
-void DrawEffectText(HDC dc, CUIManager* manager, const RECT& rc, const wchar_t* text, DWORD textColor, int font,
+void DrawEffectText(HDC dc, IRenderResources* resources, const RECT& rc, const wchar_t* text, DWORD textColor, int font,
                     UINT style, const TextEffectSettings& settings);
 
 }  // namespace SkinUI

@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "skinui/render_resources.h"
+#include "skinui/skin_source.h"
 #include "skinui/ui_interfaces.h"
 
 namespace SkinUI {
@@ -45,7 +47,7 @@ struct ImageEntryRelease {
 };
 using ImagePtr = std::unique_ptr<ImageEntry, ImageEntryRelease>;
 
-class CUIManager {
+class CUIManager : public IRenderResources {
  public:
   // Posted to the paint window to deliver queued notifications and delete
   // controls handed over for delayed clean-up.
@@ -54,7 +56,7 @@ class CUIManager {
   // window that sent them as the same message plus this offset.
   static constexpr UINT kMsgReflectOffset = 0x2000;
   // The archive name used for an archive handed over in memory.
-  static constexpr const wchar_t* kMemoryArchiveName = L"membuffer";
+  static constexpr const wchar_t* kMemoryArchiveName = SkinSource::kMemoryArchiveName;
 
   CUIManager();
   ~CUIManager();
@@ -81,11 +83,13 @@ class CUIManager {
   void AddDelayedCleanup(CControlUI* control);
 
   HWND GetPaintWindow() const;
-  HDC GetPaintDC() const;
-  HBITMAP GetOffscreenBitmap() const;  // null before the first paint
+  HDC GetPaintDC() const override;
+  HBITMAP GetOffscreenBitmap() const override;  // null before the first paint
   HWND GetTooltipWindow() const;
-  POINT GetMousePos() const;
+  POINT GetMousePos() const override;
   SIZE GetClientSize() const;
+  // The attached tree painted into `dc`; false without a root.
+  bool PaintContent(HDC dc, const RECT& rc, CControlUI* upTo) override;
 
   // ---- Registrations (not owned) --------------------------------------------
   bool AddNotifier(INotifyUI* notifier);
@@ -147,12 +151,12 @@ class CUIManager {
   // ---- Fonts (ids are decimal texts of the index; unknown or negative ids
   // give the default font) ----------------------------------------------------
   HFONT AddFont(int id, const wchar_t* face, int size, bool bold, bool underline, bool italic,
-                bool shared = false);
-  HFONT GetFont(int id);
-  HFONT GetFont(const wchar_t* face, int size, bool bold, bool underline, bool italic);
-  FontEntry* GetFontInfo(int id);  // text metrics filled on first use
-  FontEntry* GetFontInfo(HFONT font);
-  FontEntry* GetDefaultFontInfo();
+                bool shared = false) override;
+  HFONT GetFont(int id) override;
+  HFONT GetFont(const wchar_t* face, int size, bool bold, bool underline, bool italic) override;
+  FontEntry* GetFontInfo(int id) override;  // text metrics filled on first use
+  FontEntry* GetFontInfo(HFONT font) override;
+  FontEntry* GetDefaultFontInfo() override;
   void SetDefaultFont(const wchar_t* face, int size, bool bold, bool underline, bool italic,
                       bool shared = false);
   void RemoveAllFonts();
@@ -161,7 +165,7 @@ class CUIManager {
   // CRenderer::ReleaseImageEntry) ---------------------------------------------
   const ImageEntry* GetImage(const wchar_t* name);
   const ImageEntry* GetImageEx(const wchar_t* name, const wchar_t* type = nullptr, DWORD mask = 0,
-                               bool useHsl = false);
+                               bool useHsl = false) override;
   const ImageEntry* AddImage(const wchar_t* name, const wchar_t* type = nullptr, DWORD mask = 0,
                              bool useHsl = false, bool shared = false);
   bool RemoveImage(const wchar_t* name, bool shared = false);
@@ -215,11 +219,11 @@ class CUIManager {
   void SetDefaultDisabledColor(DWORD color);
   DWORD GetDefaultFontColor() const;
   void SetDefaultFontColor(DWORD color);
-  DWORD GetDefaultLinkFontColor() const;
+  DWORD GetDefaultLinkFontColor() const override;
   void SetDefaultLinkFontColor(DWORD color);
-  DWORD GetDefaultLinkHoverFontColor() const;
+  DWORD GetDefaultLinkHoverFontColor() const override;
   void SetDefaultLinkHoverFontColor(DWORD color);
-  DWORD GetDefaultSelectedBkColor() const;
+  DWORD GetDefaultSelectedBkColor() const override;
   void SetDefaultSelectedBkColor(DWORD color);
 
   // ---- Messages -------------------------------------------------------------
@@ -235,7 +239,8 @@ class CUIManager {
   static void AddLanguageString(int id, const wchar_t* text);
   static const wchar_t* GetLanguageString(int id);  // null when unknown
   static void RemoveAllLanguageStrings();
-  // "%{n}" tokens whose number is a known id; unknown ones stay.
+  // "%{n}" tokens whose number is a known id; unknown ones stay. The table
+  // is LanguageStrings'.
   static CUIString ReplaceLanguageTokens(const wchar_t* text);
 
   static bool IsHslAdjusting();
@@ -243,9 +248,10 @@ class CUIManager {
   // Re-adjusts the HSL images of every live manager and repaints them.
   static void SetHsl(bool adjust, short h, short s, short l);
 
-  // Resource settings: where skin files come from. Start-up tells the toolkit
-  // its instance and that archives are 7z; the first skinned window then sets
-  // the resource path and installs the skin archive.
+  // Resource settings: where skin files come from, as SkinSource keeps them.
+  // Start-up tells the toolkit its instance and that archives are 7z; the
+  // first skinned window then sets the resource path and installs the skin
+  // archive.
   static void SetInstance(HINSTANCE instance);
   static HINSTANCE GetInstance();
   // The executable's folder with its final backslash; empty without an instance.

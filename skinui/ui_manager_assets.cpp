@@ -7,6 +7,7 @@
 
 #include "skinui/attribute_values.h"
 #include "skinui/control.h"
+#include "skinui/language_strings.h"
 #include "skinui/renderer.h"
 #include "skinui/ui_manager.h"
 #include "skinui/ui_manager_state.h"
@@ -321,42 +322,12 @@ void CUIManager::SetDefaultLinkHoverFontColor(DWORD color) { linkHoverColor_ = c
 DWORD CUIManager::GetDefaultSelectedBkColor() const { return selectedColor_; }
 void CUIManager::SetDefaultSelectedBkColor(DWORD color) { selectedColor_ = color; }
 
-// ---- Language strings -------------------------------------------------------
+// ---- Language strings (the process-wide table) -------------------------------
 
-void CUIManager::AddLanguageString(int id, const wchar_t* text) {
-  ProcessState().languageStrings[id] = text ? text : L"";
-}
-
-const wchar_t* CUIManager::GetLanguageString(int id) {
-  const auto& table = ProcessState().languageStrings;
-  auto it = table.find(id);
-  return it == table.end() ? nullptr : it->second.c_str();
-}
-
-void CUIManager::RemoveAllLanguageStrings() { ProcessState().languageStrings.clear(); }
-
-CUIString CUIManager::ReplaceLanguageTokens(const wchar_t* text) {
-  std::wstring out;
-  const wchar_t* p = text ? text : L"";
-  while (*p) {
-    if (p[0] == L'%' && p[1] == L'{') {
-      const wchar_t* digits = p + 2;
-      const wchar_t* q = digits;
-      while (*q >= L'0' && *q <= L'9') ++q;
-      // More than nine digits cannot be an id of the table.
-      if (*q == L'}' && q > digits && q - digits <= 9) {
-        const wchar_t* replacement = GetLanguageString(std::wcstol(digits, nullptr, 10));
-        if (replacement) {
-          out += replacement;
-          p = q + 1;
-          continue;
-        }
-      }
-    }
-    out += *p++;
-  }
-  return CUIString(out.c_str(), static_cast<int>(out.size()));
-}
+void CUIManager::AddLanguageString(int id, const wchar_t* text) { LanguageStrings::Add(id, text); }
+const wchar_t* CUIManager::GetLanguageString(int id) { return LanguageStrings::Get(id); }
+void CUIManager::RemoveAllLanguageStrings() { LanguageStrings::RemoveAll(); }
+CUIString CUIManager::ReplaceLanguageTokens(const wchar_t* text) { return LanguageStrings::ReplaceTokens(text); }
 
 // ---- HSL --------------------------------------------------------------------
 

@@ -139,4 +139,10 @@ void CUIManager::PaintFocusMark(HDC dc, const RECT& area) {
   ::DrawFocusRect(dc, &mark);
 }
 
+bool CUIManager::PaintContent(HDC dc, const RECT& rc, CControlUI* upTo) {
+  if (!root_) return false;
+  root_->DoPaint(dc, rc, upTo);
+  return true;
+}
+
 }  // namespace SkinUI

@@ -1,7 +1,8 @@
 #pragma once
-// The process-wide state of the paint managers, in one place: the resource
-// settings, the live managers, the tables shared between windows, the shared
-// default font, the language strings and the HSL adjustment. Used by the
+// The process-wide state of the paint managers, in one place: the live
+// managers, the tables shared between windows, the shared default font and
+// the HSL adjustment (where skin files come from is SkinSource's, the
+// language strings are LanguageStrings'). Used by the
 // manager's own sources only; UI thread, no locks.
 #include <windows.h>
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "skinui/render_types.h"
-#include "skinui/skin_archive.h"
 #include "skinui/ui_manager.h"
 #include "utils/gdi.h"
 
@@ -23,14 +23,6 @@ struct ManagedFont {
 };
 
 struct ManagerProcessState {
-  // Where skin files come from.
-  HINSTANCE instance = nullptr;
-  std::wstring resourcePath;
-  std::wstring archiveName;  // empty: plain files
-  bool archiveCached = true;
-  std::unique_ptr<SkinArchive> archive;
-  bool archive7z = false;
-
   // Live managers in creation order; the message loop walks them.
   std::vector<CUIManager*> managers;
 
@@ -45,8 +37,6 @@ struct ManagerProcessState {
 
   // From the system's GUI font, made when the first manager is constructed.
   std::unique_ptr<ManagedFont> defaultFont;
-
-  std::unordered_map<int, std::wstring> languageStrings;
 
   short hue = 180;
   short saturation = 100;
