@@ -621,7 +621,7 @@ void CMainWnd::OnRootTimer(WPARAM key) {
 int CMainWnd::Prompt(const wchar_t* skinFile, const wchar_t* text, const wchar_t* caption) {
   // A prompt needs its owner; with the window gone there is nobody to ask.
   if (!Alive()) return kPromptCancel;
-  const SkinUI::FrameDescription description = SkinUI::DescribeSkinFile(skinFile);
+  const FrameDescription description = DescribeSkinFile(skinFile);
   if (seams_.prompt) return seams_.prompt(hwnd_, description, text, caption);
   return ShowPrompt(hwnd_, description, text, caption);
 }

@@ -74,14 +74,6 @@ bool CNotifyPump::RouteNotify(NotifyMsg& msg) {
   return false;
 }
 
-FrameDescription DescribeSkinFile(const wchar_t* skinFile) {
-  FrameDescription description;
-  description.skinFile = skinFile;
-  const int dot = description.skinFile.Find(L'.');
-  description.className = dot < 0 ? description.skinFile : description.skinFile.Left(dot);
-  return description;
-}
-
 // ---- WindowImplBase ---------------------------------------------------------
 
 WindowImplBase::~WindowImplBase() {
@@ -373,16 +365,16 @@ bool WindowImplBase::LoadSkin() {
   } else if (!file.IsEmpty()) {
     root = builder.Create(file.GetData(), nullptr, this, &manager_);
   }
-  if (!root) FailSkinLoad();
+  if (!root) {
+    OnSkinLoadFailed();
+    return false;
+  }
 
   manager_.AttachRoot(root);
   manager_.AddNotifier(this);
   return true;
 }
 
-void WindowImplBase::FailSkinLoad() {
-  ::MessageBoxW(nullptr, L"加载资源文件失败", L"SkinUI", MB_ICONERROR);
-  ::ExitProcess(1);
-}
+void WindowImplBase::OnSkinLoadFailed() {}
 
 }  // namespace SkinUI

@@ -4,9 +4,8 @@
 //
 // On WM_CREATE the window drops its native caption, binds the manager, finds
 // its skin (a folder on disk, an archive file, an "xml" resource, or the 7z
-// archive resource) and builds the tree; a skin that cannot be built ends the
-// process with exit code 1 after an error box, since the installer has no
-// other way to show anything. The borderless frame is done here too: hit
+// archive resource) and builds the tree; a skin that cannot be built is
+// handed to OnSkinLoadFailed, after which the window stays without a tree. The borderless frame is done here too: hit
 // testing for dragging by the caption band and resizing by the size box, the
 // rounded window region, and maximising within the work area.
 //
@@ -85,21 +84,6 @@ class CNotifyPump {
   ~CNotifyPump() = default;
 };
 
-// What a CSkinFrame is made from; the installer's windows take their skin from
-// the archive resource 147 and name their class after the skin file.
-struct FrameDescription {
-  int skinSourceKind = kSkinFromResourceArchive;
-  int skinResourceId = 147;
-  CUIString skinFolder;
-  CUIString skinFile;
-  CUIString className;
-};
-
-// The description of an installer window: archive resource 147, no folder,
-// the class named after the file up to its first '.' ("MainWnd.xml" ->
-// "MainWnd").
-FrameDescription DescribeSkinFile(const wchar_t* skinFile);
-
 class WindowImplBase : public CWindowWnd,
                        public CNotifyPump,
                        public INotifyUI,
@@ -129,6 +113,11 @@ class WindowImplBase : public CWindowWnd,
   // The tree is attached and the window is a notifier; before the window is
   // shown.
   virtual void OnSkinReady();
+  // The skin was found but no tree could be built from it (a missing file,
+  // markup that does not parse). Does nothing here: the window stays empty
+  // and OnSkinReady is not called. Programs that cannot go on without their
+  // skin end here.
+  virtual void OnSkinLoadFailed();
   // "closebtn" closes with 1; "minbtn", "maxbtn", "restorebtn" send the
   // matching system command.
   virtual void OnButtonClick(NotifyMsg& msg);
@@ -183,9 +172,9 @@ class WindowImplBase : public CWindowWnd,
   std::unique_ptr<Utils::ComApartment> accessibleApartment_;
 
   // Builds the tree from the skin; false when there is nothing to build from
-  // (the archive resource is missing) and the window stays empty.
+  // (the archive resource is missing) or the tree cannot be built, and the
+  // window stays empty.
   bool LoadSkin();
-  [[noreturn]] static void FailSkinLoad();
 
   static const MapEntry kWindowImplEntries[2];
 };

@@ -1,9 +1,8 @@
-# The window base, the skinned frame and the edit control with its native
+# The window base and the edit control with its native
 # edit window.
 target_sources(parlomind_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/window_wnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_impl.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/skin_frame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/edit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/edit_wnd.cpp)
 # What the skinned windows tell screen readers (Active Accessibility).

@@ -185,7 +185,7 @@ TEST(PromptFocus, ThePromptsDefaultButtonHoldsTheFocusWhenItOpens) {
   WindowsTest::UseTestSkinFolder();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "skin " << static_cast<int>(c.skin[0]));
-    SkinUI::FrameDescription description = SkinUI::DescribeSkinFile(c.skin);
+    FrameDescription description = DescribeSkinFile(c.skin);
     description.skinSourceKind = SkinUI::kSkinFromFolder;
     CMessageBoxWnd prompt(description);
     ASSERT_TRUE(prompt.Create(nullptr, L"消息框", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0));

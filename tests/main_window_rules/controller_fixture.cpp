@@ -97,7 +97,7 @@ bool MainWindowTest::Open() {
       return std::make_unique<FakeChain>(chain);
     };
   }
-  if (!realPrompts_) seams.prompt = [world](HWND owner, const SkinUI::FrameDescription& prompt, const wchar_t* text,
+  if (!realPrompts_) seams.prompt = [world](HWND owner, const FrameDescription& prompt, const wchar_t* text,
                          const wchar_t* caption) {
     EXPECT_NE(nullptr, owner);
     world->prompts.push_back({prompt.skinFile.GetData(), text ? text : L"(none)", caption ? caption : L"(none)"});

@@ -149,7 +149,7 @@ class LanguageFile : public LanguageTexts {
   }
   void TearDown() override {
     CUIManager::SetResourcePath(savedPath_.c_str());
-    SkinUI::InstallSkinArchiveResource(::GetModuleHandleW(nullptr));
+    SkinUI::InstallSkinArchiveResource(::GetModuleHandleW(nullptr), kSkinArchiveResourceId);
     LanguageTexts::TearDown();
   }
   TestSupport::TempDir folder_;

@@ -137,7 +137,7 @@ struct ShowWatch {
 // Shows the prompt named by `skinFile` over `owner` and drives it.
 int Show(HWND owner, const wchar_t* skinFile, std::function<void(HWND, SkinUI::WindowImplBase&)> act, Seen* seen,
          const wchar_t* text = nullptr, const wchar_t* caption = nullptr) {
-  const SkinUI::FrameDescription description = SkinUI::DescribeSkinFile(skinFile);
+  const FrameDescription description = DescribeSkinFile(skinFile);
   Driver driver;
   driver.owner = owner;
   driver.className = description.className.GetData();

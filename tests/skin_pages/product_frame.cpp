@@ -8,7 +8,7 @@
 
 namespace SkinPages {
 
-ProductFrame::ProductFrame(const wchar_t* skinFile) : CSkinFrame(SkinUI::DescribeSkinFile(skinFile)) {}
+ProductFrame::ProductFrame(const wchar_t* skinFile) : CSkinFrame(DescribeSkinFile(skinFile)) {}
 
 ProductFrame::~ProductFrame() = default;
 

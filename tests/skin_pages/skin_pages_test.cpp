@@ -49,7 +49,7 @@ class ProductSkin : public ::testing::Test {
     SkinUI::CUIManager::SetInstance(::GetModuleHandleW(nullptr));
     SkinUI::CUIManager::SetResourceArchive7z(true);
     SkinPages::EnableShadows();
-    ASSERT_TRUE(SkinUI::InstallSkinArchiveResource(::GetModuleHandleW(nullptr)));
+    ASSERT_TRUE(SkinUI::InstallSkinArchiveResource(::GetModuleHandleW(nullptr), kSkinArchiveResourceId));
     ASSERT_NE(nullptr, SkinUI::CUIManager::GetResourceArchive()) << "the skin archive does not decode";
   }
 };

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/skin_frame.h"
 #include "skinui/archive_resource.h"
 #include "skinui/skin_archive.h"
 #include "skinui/skin_file.h"
@@ -57,7 +58,7 @@ TEST(ResourceSettings, InstanceAndItsFolder) {
 
 TEST(SkinArchiveResource, MissingResourceLeavesTheWindowWithoutSkin) {
   EXPECT_FALSE(InstallSkinArchiveResource(GetModuleHandleW(nullptr), 148));
-  EXPECT_FALSE(InstallSkinArchiveResource(GetModuleHandleW(L"kernel32.dll")));
+  EXPECT_FALSE(InstallSkinArchiveResource(GetModuleHandleW(L"kernel32.dll"), kSkinArchiveResourceId));
   EXPECT_EQ(L"", CUIManager::GetResourceArchiveName());
   EXPECT_EQ(nullptr, CUIManager::GetResourceArchive());
 }
@@ -67,7 +68,7 @@ class RealSkin : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     UsePlainFiles();
-    ASSERT_TRUE(InstallSkinArchiveResource(GetModuleHandleW(nullptr)));
+    ASSERT_TRUE(InstallSkinArchiveResource(GetModuleHandleW(nullptr), kSkinArchiveResourceId));
   }
   static void TearDownTestSuite() { UsePlainFiles(); }
 };
@@ -80,7 +81,7 @@ TEST_F(RealSkin, IsDecodedFromMemoryOnce) {
   const size_t entries = first->entries.size();
 
   // A second window, and any other bytes handed over later, reuse it.
-  EXPECT_TRUE(InstallSkinArchiveResource(GetModuleHandleW(nullptr)));
+  EXPECT_TRUE(InstallSkinArchiveResource(GetModuleHandleW(nullptr), kSkinArchiveResourceId));
   const std::string other = SkinTest::ReadFixture(L"fixture.7z");
   CUIManager::SetResourceArchiveFromMemory(other.data(), other.size());
   EXPECT_EQ(first, CUIManager::GetResourceArchive());
@@ -129,7 +130,7 @@ TEST(UndecodableSkinArchive, EveryLookupFails) {
   CUIManager::SetResourceArchiveFromMemory(garbage.data(), garbage.size());
   EXPECT_EQ(CUIManager::kMemoryArchiveName, CUIManager::GetResourceArchiveName());
   EXPECT_EQ(nullptr, CUIManager::GetResourceArchive());
-  EXPECT_TRUE(InstallSkinArchiveResource(GetModuleHandleW(nullptr)));
+  EXPECT_TRUE(InstallSkinArchiveResource(GetModuleHandleW(nullptr), kSkinArchiveResourceId));
   EXPECT_EQ(nullptr, CUIManager::GetResourceArchive()) << "not decoded a second time";
   CXmlMarkup markup;
   EXPECT_FALSE(markup.LoadFromFile(L"MainWnd.xml"));

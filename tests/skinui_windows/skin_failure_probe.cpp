@@ -6,17 +6,17 @@
 
 #include <string>
 
-#include "skinui/skin_frame.h"
+#include "app/skin_frame.h"
 #include "skinui/ui_manager.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
   SkinUI::CUIManager::SetInstance(instance);
   SkinUI::CUIManager::SetResourcePath((SkinUI::CUIManager::GetInstancePath() + L"skinui-windows\\skin").c_str());
-  SkinUI::FrameDescription description;
+  FrameDescription description;
   description.skinSourceKind = SkinUI::kSkinFromFolder;
   description.skinFile = commandLine;
   description.className = L"ProbeFrame";
-  SkinUI::CSkinFrame frame(description);
+  CSkinFrame frame(description);
   frame.Create(nullptr, L"probe", WS_OVERLAPPEDWINDOW, 0);
   return 0;
 }

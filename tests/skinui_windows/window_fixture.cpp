@@ -110,7 +110,7 @@ void PumpFor(DWORD ms) { PumpUntil([] { return false; }, ms); }
 
 TestFrame::TestFrame(const wchar_t* skinFile, int kind, const wchar_t* className)
     : CSkinFrame([&] {
-        SkinUI::FrameDescription d;
+        FrameDescription d;
         d.skinSourceKind = kind;
         d.skinFile = skinFile;
         d.className = className;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "skinui/skin_frame.h"
+#include "app/skin_frame.h"
 
 namespace WindowsTest {
 
@@ -41,7 +41,7 @@ struct Note {
 };
 
 // A frame over a skin of the test skin, from the folder by default.
-class TestFrame : public SkinUI::CSkinFrame {
+class TestFrame : public CSkinFrame {
  public:
   explicit TestFrame(const wchar_t* skinFile = L"frame.xml", int kind = SkinUI::kSkinFromFolder,
                      const wchar_t* className = L"TestFrameWnd");

@@ -1,4 +1,4 @@
-#include "skinui/skin_frame.h"
+#include "app/skin_frame.h"
 
 #include <wchar.h>
 
@@ -6,7 +6,20 @@
 
 #include "skinui/attribute_values.h"
 
-namespace SkinUI {
+using SkinUI::AttributeColor;
+using SkinUI::AttributeInt;
+using SkinUI::AttributeIntList;
+using SkinUI::AttributeRect;
+using SkinUI::CUIString;
+using SkinUI::WindowImplBase;
+
+FrameDescription DescribeSkinFile(const wchar_t* skinFile) {
+  FrameDescription description;
+  description.skinFile = skinFile;
+  const int dot = description.skinFile.Find(L'.');
+  description.className = dot < 0 ? description.skinFile : description.skinFile.Left(dot);
+  return description;
+}
 
 CSkinFrame::CSkinFrame(FrameDescription description) : description_(std::move(description)) {}
 
@@ -30,6 +43,11 @@ int CSkinFrame::SkinSourceKind() const { return description_.skinSourceKind; }
 
 const wchar_t* CSkinFrame::SkinResourceId() const {
   return MAKEINTRESOURCEW(static_cast<WORD>(description_.skinResourceId));
+}
+
+void CSkinFrame::OnSkinLoadFailed() {
+  ::MessageBoxW(nullptr, L"加载资源文件失败", L"SkinUI", MB_ICONERROR);
+  ::ExitProcess(1);
 }
 
 void CSkinFrame::OnSkinReady() {
@@ -64,5 +82,3 @@ void CSkinFrame::AttachShadow() {
   // A COLORREF as written: red in the low byte, the top byte ignored.
   if (const wchar_t* color = attribute(L"shadowcolor")) shadow_.SetColor(AttributeColor(color, false));
 }
-
-}  // namespace SkinUI
