@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "skinui/control.h"
+#include "skinui/core/control.h"
 
 const CMessageBoxWnd::MapEntry CMessageBoxWnd::kEntries[2] = {
     CNotifyPump::Entry(L"click", L"", &CMessageBoxWnd::OnButtonClick),

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "skinui/attribute_values.h"
+#include "skinui/base/attribute_values.h"
 
 using SkinUI::AttributeColor;
 using SkinUI::AttributeInt;

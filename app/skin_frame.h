@@ -7,8 +7,8 @@
 // code 1 after an error box: the installer has no other way to show anything.
 #include <windows.h>
 
-#include "skinui/window_impl.h"
-#include "skinui/window_shadow.h"
+#include "skinui/window/window_impl.h"
+#include "skinui/shadow/window_shadow.h"
 
 // The installer's skins are the 7z archive among the program's resources
 // under this id (type "ZIPRES").

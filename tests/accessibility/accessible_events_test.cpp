@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/prompt_window.h"
-#include "skinui/accessible_info.h"
-#include "skinui/control.h"
-#include "skinui/layouts.h"
-#include "skinui/option.h"
-#include "skinui/progress.h"
-#include "skinui/ui_manager.h"
+#include "skinui/accessibility/accessible_info.h"
+#include "skinui/core/control.h"
+#include "skinui/core/layouts.h"
+#include "skinui/controls/option.h"
+#include "skinui/controls/progress.h"
+#include "skinui/core/ui_manager.h"
 #include "tests/accessibility/acc_fixture.h"
 
 using namespace AccessTest;

@@ -5,12 +5,12 @@
 #include "app/install_location.h"
 #include "app/prompt_window.h"
 #include "app/settings.h"
-#include "skinui/control.h"
-#include "skinui/layouts.h"
-#include "skinui/option.h"
-#include "skinui/progress.h"
-#include "skinui/ui_manager.h"
-#include "tests/skinui_windows/window_fixture.h"
+#include "skinui/core/control.h"
+#include "skinui/core/layouts.h"
+#include "skinui/controls/option.h"
+#include "skinui/controls/progress.h"
+#include "skinui/core/ui_manager.h"
+#include "tests/skinui/window/window_fixture.h"
 
 namespace ControllerTest {
 namespace {

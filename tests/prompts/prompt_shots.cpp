@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/prompt_window.h"
-#include "skinui/ui_manager.h"
+#include "skinui/core/ui_manager.h"
 #include "utils/gdi.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "tests/support/object_counts.h"
 #include "app/prompt_window.h"
-#include "skinui/control.h"
-#include "skinui/ui_manager.h"
-#include "tests/skinui_windows/window_fixture.h"
+#include "skinui/core/control.h"
+#include "skinui/core/ui_manager.h"
+#include "tests/skinui/window/window_fixture.h"
 #include "utils/gdi.h"
 
 namespace {

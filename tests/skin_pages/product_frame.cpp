@@ -2,9 +2,9 @@
 
 #include <cwchar>
 
-#include "skinui/control.h"
-#include "skinui/layouts.h"
-#include "skinui/sequence.h"
+#include "skinui/core/control.h"
+#include "skinui/core/layouts.h"
+#include "skinui/controls/sequence.h"
 
 namespace SkinPages {
 

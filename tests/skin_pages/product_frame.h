@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "app/skin_frame.h"
-#include "skinui/window_shadow.h"
+#include "skinui/shadow/window_shadow.h"
 
 namespace SkinPages {
 
