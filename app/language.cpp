@@ -11,12 +11,12 @@
 #include "app/install_location.h"
 #include "app/language_table.h"
 #include "app/settings.h"
-#include "skinui/combo.h"
-#include "skinui/control.h"
-#include "skinui/label.h"
-#include "skinui/renderer.h"
-#include "skinui/skin_file.h"
-#include "skinui/ui_manager.h"
+#include "skinui/controls/combo.h"
+#include "skinui/core/control.h"
+#include "skinui/controls/label.h"
+#include "skinui/render/renderer.h"
+#include "skinui/archive/skin_file.h"
+#include "skinui/core/ui_manager.h"
 #include "utils/text.h"
 
 namespace {

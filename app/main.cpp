@@ -9,8 +9,8 @@
 #include "app/settings.h"
 #include "app/silent_install.h"
 #include "app/single_instance.h"
-#include "skinui/ui_manager.h"
-#include "skinui/window_shadow.h"
+#include "skinui/core/ui_manager.h"
+#include "skinui/shadow/window_shadow.h"
 #include "utils/log.h"
 #include "utils/log_file.h"
 

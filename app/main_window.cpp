@@ -13,14 +13,14 @@
 #include "app/prompt_window.h"
 #include "app/settings.h"
 #include "install/download_installer.h"
-#include "skinui/combo.h"
-#include "skinui/control.h"
-#include "skinui/layouts.h"
-#include "skinui/option.h"
-#include "skinui/progress.h"
-#include "skinui/renderer.h"
-#include "skinui/sequence.h"
-#include "skinui/ui_manager.h"
+#include "skinui/controls/combo.h"
+#include "skinui/core/control.h"
+#include "skinui/core/layouts.h"
+#include "skinui/controls/option.h"
+#include "skinui/controls/progress.h"
+#include "skinui/render/renderer.h"
+#include "skinui/controls/sequence.h"
+#include "skinui/core/ui_manager.h"
 #include "utils/com.h"
 #include "utils/disk.h"
 #include "utils/network.h"
@@ -614,7 +614,7 @@ void CMainWnd::OnRootTimer(WPARAM key) {
 int CMainWnd::Prompt(const wchar_t* skinFile, const wchar_t* text, const wchar_t* caption) {
   // A prompt needs its owner; with the window gone there is nobody to ask.
   if (!Alive()) return kPromptCancel;
-  const SkinUI::FrameDescription description = SkinUI::DescribeSkinFile(skinFile);
+  const FrameDescription description = DescribeSkinFile(skinFile);
   if (seams_.prompt) return seams_.prompt(hwnd_, description, text, caption);
   return ShowPrompt(hwnd_, description, text, caption);
 }

@@ -26,7 +26,7 @@
 #include "app/install_location.h"
 #include "app/main_window_progress.h"
 #include "app/main_window_reports.h"
-#include "skinui/skin_frame.h"
+#include "app/skin_frame.h"
 
 namespace SkinUI {
 class CComboUI;
@@ -43,7 +43,7 @@ class Thread;
 // member means the real thing. The installer itself uses the defaults.
 struct MainWndSeams {
   // Where the skin comes from: the installer's archive resource by default.
-  SkinUI::FrameDescription frame = SkinUI::DescribeSkinFile(L"MainWnd.xml");
+  FrameDescription frame = DescribeSkinFile(L"MainWnd.xml");
   AccountProbes accounts = AccountProbes::System();
   // The installation chain, made once when the skin is ready and reporting
   // through `reports`; the orchestrator when empty. A chain that cannot be
@@ -52,7 +52,7 @@ struct MainWndSeams {
   // The downloader the orchestrator uses (InstallJob::downloaderFactory).
   DownloaderFactory downloaderFactory;
   // Asks the user (ShowPrompt's signature and answers).
-  std::function<int(HWND owner, const SkinUI::FrameDescription& prompt, const wchar_t* text,
+  std::function<int(HWND owner, const FrameDescription& prompt, const wchar_t* text,
                     const wchar_t* caption)>
       prompt;
   // Opens a file or web page with the shell's "open" verb.
@@ -67,7 +67,7 @@ struct MainWndSeams {
   std::function<uint32_t()> clock;
 };
 
-class CMainWnd : public SkinUI::CSkinFrame {
+class CMainWnd : public CSkinFrame {
  public:
   explicit CMainWnd(MainWndSeams seams = {});
   ~CMainWnd() override;

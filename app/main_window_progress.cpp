@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "skinui/sequence.h"
+#include "skinui/controls/sequence.h"
 #include "utils/log.h"
 
 const wchar_t kProgressTextFormat[] = L"正在安装中:%d%%，请稍候...";

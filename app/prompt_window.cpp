@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "skinui/control.h"
+#include "skinui/core/control.h"
 
 const CMessageBoxWnd::MapEntry CMessageBoxWnd::kEntries[2] = {
     CNotifyPump::Entry(L"click", L"", &CMessageBoxWnd::OnButtonClick),
@@ -10,7 +10,7 @@ const CMessageBoxWnd::MapEntry CMessageBoxWnd::kEntries[2] = {
 };
 const CMessageBoxWnd::NotifyMap CMessageBoxWnd::kMap = {&CNotifyPump::kNotifyPumpMap, kEntries};
 
-CMessageBoxWnd::CMessageBoxWnd(SkinUI::FrameDescription description) : CSkinFrame(std::move(description)) {}
+CMessageBoxWnd::CMessageBoxWnd(FrameDescription description) : CSkinFrame(std::move(description)) {}
 
 CMessageBoxWnd::~CMessageBoxWnd() {
   // While this class's handlers still exist.
@@ -57,7 +57,7 @@ void CMessageBoxWnd::OnButtonClick(SkinUI::NotifyMsg& msg) {
   }
 }
 
-int ShowPrompt(HWND owner, const SkinUI::FrameDescription& description, const wchar_t* text,
+int ShowPrompt(HWND owner, const FrameDescription& description, const wchar_t* text,
                const wchar_t* caption) {
   CMessageBoxWnd prompt(description);
   // Hidden until it is in its place: RunModal shows it there, and nobody

@@ -8,13 +8,13 @@
 // button, "closebtn").
 #include <windows.h>
 
-#include "skinui/skin_frame.h"
+#include "app/skin_frame.h"
 
 enum PromptAnswer : int { kPromptOk = 0, kPromptCancel = 1, kPromptClosed = 2 };
 
-class CMessageBoxWnd : public SkinUI::CSkinFrame {
+class CMessageBoxWnd : public CSkinFrame {
  public:
-  explicit CMessageBoxWnd(SkinUI::FrameDescription description);
+  explicit CMessageBoxWnd(FrameDescription description);
   ~CMessageBoxWnd() override;
 
   int GetResult() const { return result_; }
@@ -43,5 +43,5 @@ class CMessageBoxWnd : public SkinUI::CSkinFrame {
 // Shows the prompt skin of `description` over `owner` (disabled meanwhile),
 // with `text` and `caption` in place of the skin's when given, and waits for
 // the answer.
-int ShowPrompt(HWND owner, const SkinUI::FrameDescription& description, const wchar_t* text = nullptr,
+int ShowPrompt(HWND owner, const FrameDescription& description, const wchar_t* text = nullptr,
                const wchar_t* caption = nullptr);

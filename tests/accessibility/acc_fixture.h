@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/skinui_windows/window_fixture.h"
+#include "tests/skinui/window/window_fixture.h"
 #include "tools/acc_client/acc_read.h"
 #include "utils/com.h"
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/prompt_window.h"
-#include "skinui/accessible_info.h"
-#include "skinui/control.h"
-#include "skinui/layouts.h"
-#include "skinui/option.h"
-#include "skinui/progress.h"
-#include "skinui/ui_manager.h"
+#include "skinui/accessibility/accessible_info.h"
+#include "skinui/core/control.h"
+#include "skinui/core/layouts.h"
+#include "skinui/controls/option.h"
+#include "skinui/controls/progress.h"
+#include "skinui/core/ui_manager.h"
 #include "tests/accessibility/acc_fixture.h"
 
 using namespace AccessTest;
@@ -185,7 +185,7 @@ TEST(PromptFocus, ThePromptsDefaultButtonHoldsTheFocusWhenItOpens) {
   WindowsTest::UseTestSkinFolder();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "skin " << static_cast<int>(c.skin[0]));
-    SkinUI::FrameDescription description = SkinUI::DescribeSkinFile(c.skin);
+    FrameDescription description = DescribeSkinFile(c.skin);
     description.skinSourceKind = SkinUI::kSkinFromFolder;
     CMessageBoxWnd prompt(description);
     ASSERT_TRUE(prompt.Create(nullptr, L"消息框", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0));

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <set>
 
-#include "skinui/container.h"
-#include "skinui/control.h"
-#include "skinui/layouts.h"
-#include "skinui/progress.h"
-#include "skinui/ui_manager.h"
+#include "skinui/core/container.h"
+#include "skinui/core/control.h"
+#include "skinui/core/layouts.h"
+#include "skinui/controls/progress.h"
+#include "skinui/core/ui_manager.h"
 #include "tests/accessibility/acc_fixture.h"
 
 using namespace AccessTest;

@@ -7,12 +7,12 @@
 #include "app/install_location.h"
 #include "app/prompt_window.h"
 #include "app/settings.h"
-#include "skinui/control.h"
-#include "skinui/layouts.h"
-#include "skinui/option.h"
-#include "skinui/progress.h"
-#include "skinui/ui_manager.h"
-#include "tests/skinui_windows/window_fixture.h"
+#include "skinui/core/control.h"
+#include "skinui/core/layouts.h"
+#include "skinui/controls/option.h"
+#include "skinui/controls/progress.h"
+#include "skinui/core/ui_manager.h"
+#include "tests/skinui/window/window_fixture.h"
 
 namespace ControllerTest {
 namespace {
@@ -100,7 +100,7 @@ bool MainWindowTest::Open() {
       return std::make_unique<FakeChain>(chain);
     };
   }
-  if (!realPrompts_) seams.prompt = [world](HWND owner, const SkinUI::FrameDescription& prompt, const wchar_t* text,
+  if (!realPrompts_) seams.prompt = [world](HWND owner, const FrameDescription& prompt, const wchar_t* text,
                          const wchar_t* caption) {
     EXPECT_NE(nullptr, owner);
     world->prompts.push_back({prompt.skinFile.GetData(), text ? text : L"(none)", caption ? caption : L"(none)"});

@@ -14,13 +14,13 @@
 #include "app/language.h"
 #include "app/language_table.h"
 #include "app/settings.h"
-#include "skinui/archive_resource.h"
-#include "skinui/combo.h"
-#include "skinui/label.h"
-#include "skinui/renderer.h"
-#include "skinui/ui_manager.h"
+#include "skinui/archive/archive_resource.h"
+#include "skinui/controls/combo.h"
+#include "skinui/controls/label.h"
+#include "skinui/render/renderer.h"
+#include "skinui/core/ui_manager.h"
 #include "tests/main_window_rules/controller_fixture.h"
-#include "tests/skinui_windows/window_fixture.h"
+#include "tests/skinui/window/window_fixture.h"
 #include "utils/text.h"
 
 namespace ControllerTest {
@@ -149,7 +149,7 @@ class LanguageFile : public LanguageTexts {
   }
   void TearDown() override {
     CUIManager::SetResourcePath(savedPath_.c_str());
-    SkinUI::InstallSkinArchiveResource(::GetModuleHandleW(nullptr));
+    SkinUI::InstallSkinArchiveResource(::GetModuleHandleW(nullptr), kSkinArchiveResourceId);
     LanguageTexts::TearDown();
   }
   TestSupport::TempDir folder_;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/prompt_window.h"
-#include "skinui/ui_manager.h"
+#include "skinui/core/ui_manager.h"
 #include "utils/gdi.h"
 
 namespace {
@@ -70,7 +70,7 @@ int wmain(int argc, wchar_t** argv) {
   for (const wchar_t* skin :
        {L"MessageBox1Wnd.xml", L"MessageBox2Wnd.xml", L"InstalledPathTipWnd.xml", L"NetworkTipWnd.xml",
         L"ExitTipWnd.xml"}) {
-    SkinUI::FrameDescription description = SkinUI::DescribeSkinFile(skin);
+    FrameDescription description = DescribeSkinFile(skin);
     description.skinSourceKind = SkinUI::kSkinFromFolder;
     CMessageBoxWnd prompt(description);
     const bool created = prompt.Create(nullptr, L"消息框", WS_POPUP | WS_VISIBLE, 0, 0, 0, 10, 10) != nullptr;

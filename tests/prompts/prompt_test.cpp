@@ -11,9 +11,9 @@
 
 #include "tests/support/object_counts.h"
 #include "app/prompt_window.h"
-#include "skinui/control.h"
-#include "skinui/ui_manager.h"
-#include "tests/skinui_windows/window_fixture.h"
+#include "skinui/core/control.h"
+#include "skinui/core/ui_manager.h"
+#include "tests/skinui/window/window_fixture.h"
 #include "utils/gdi.h"
 
 namespace {
@@ -137,7 +137,7 @@ struct ShowWatch {
 // Shows the prompt named by `skinFile` over `owner` and drives it.
 int Show(HWND owner, const wchar_t* skinFile, std::function<void(HWND, SkinUI::WindowImplBase&)> act, Seen* seen,
          const wchar_t* text = nullptr, const wchar_t* caption = nullptr) {
-  const SkinUI::FrameDescription description = SkinUI::DescribeSkinFile(skinFile);
+  const FrameDescription description = DescribeSkinFile(skinFile);
   Driver driver;
   driver.owner = owner;
   driver.className = description.className.GetData();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "skinui/window_shadow.h"
+#include "skinui/shadow/window_shadow.h"
 
 namespace SkinPages {
 

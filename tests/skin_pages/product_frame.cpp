@@ -2,13 +2,13 @@
 
 #include <cwchar>
 
-#include "skinui/control.h"
-#include "skinui/layouts.h"
-#include "skinui/sequence.h"
+#include "skinui/core/control.h"
+#include "skinui/core/layouts.h"
+#include "skinui/controls/sequence.h"
 
 namespace SkinPages {
 
-ProductFrame::ProductFrame(const wchar_t* skinFile) : CSkinFrame(SkinUI::DescribeSkinFile(skinFile)) {}
+ProductFrame::ProductFrame(const wchar_t* skinFile) : CSkinFrame(DescribeSkinFile(skinFile)) {}
 
 ProductFrame::~ProductFrame() = default;
 

@@ -5,12 +5,12 @@
 // window switches pages.
 #include <windows.h>
 
-#include "skinui/skin_frame.h"
-#include "skinui/window_shadow.h"
+#include "app/skin_frame.h"
+#include "skinui/shadow/window_shadow.h"
 
 namespace SkinPages {
 
-class ProductFrame : public SkinUI::CSkinFrame {
+class ProductFrame : public CSkinFrame {
  public:
   // `skinFile` as the installer asks for it, e.g. "MainWnd.xml".
   explicit ProductFrame(const wchar_t* skinFile);

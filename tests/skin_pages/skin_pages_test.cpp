@@ -18,21 +18,21 @@
 #include <string>
 #include <vector>
 
-#include "skinui/archive_resource.h"
-#include "skinui/button.h"
-#include "skinui/control.h"
-#include "skinui/image_decode.h"
-#include "skinui/layouts.h"
-#include "skinui/option.h"
-#include "skinui/progress.h"
-#include "skinui/sequence.h"
-#include "skinui/skin_archive.h"
-#include "skinui/skin_file.h"
-#include "skinui/ui_manager.h"
-#include "skinui/xml_markup.h"
+#include "skinui/archive/archive_resource.h"
+#include "skinui/controls/button.h"
+#include "skinui/core/control.h"
+#include "skinui/render/image_decode.h"
+#include "skinui/core/layouts.h"
+#include "skinui/controls/option.h"
+#include "skinui/controls/progress.h"
+#include "skinui/controls/sequence.h"
+#include "skinui/archive/skin_archive.h"
+#include "skinui/archive/skin_file.h"
+#include "skinui/core/ui_manager.h"
+#include "skinui/markup/xml_markup.h"
 #include "tests/skin_pages/picture.h"
 #include "tests/skin_pages/product_frame.h"
-#include "tests/skinui_windows/window_fixture.h"
+#include "tests/skinui/window/window_fixture.h"
 #include "utils/gdi.h"
 
 namespace {
@@ -49,7 +49,7 @@ class ProductSkin : public ::testing::Test {
     SkinUI::CUIManager::SetInstance(::GetModuleHandleW(nullptr));
     SkinUI::CUIManager::SetResourceArchive7z(true);
     SkinPages::EnableShadows();
-    ASSERT_TRUE(SkinUI::InstallSkinArchiveResource(::GetModuleHandleW(nullptr)));
+    ASSERT_TRUE(SkinUI::InstallSkinArchiveResource(::GetModuleHandleW(nullptr), kSkinArchiveResourceId));
     ASSERT_NE(nullptr, SkinUI::CUIManager::GetResourceArchive()) << "the skin archive does not decode";
   }
 };

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "skinui/skin_archive.h"
-#include "skinui/xml_markup.h"
+#include "skinui/archive/skin_archive.h"
+#include "skinui/markup/xml_markup.h"
 
 namespace {
 

@@ -31,11 +31,11 @@
 
 #include "tests/support/object_counts.h"
 #include "tests/support/process.h"
-#include "skinui/container.h"
-#include "skinui/control.h"
-#include "skinui/layouts.h"
-#include "skinui/renderer.h"
-#include "skinui/ui_manager.h"
+#include "skinui/core/container.h"
+#include "skinui/core/control.h"
+#include "skinui/core/layouts.h"
+#include "skinui/render/renderer.h"
+#include "skinui/core/ui_manager.h"
 #include "utils/gdi.h"
 
 namespace {

@@ -1,0 +1,60 @@
+// The process-wide state of the paint managers and the fonts made from the
+// system's GUI font.
+#include "skinui/core/ui_manager_state.h"
+
+#include <cwchar>
+
+#include "skinui/render/renderer.h"
+
+namespace SkinUI {
+
+ManagerProcessState& ProcessState() {
+  static ManagerProcessState state;
+  return state;
+}
+
+void ImageEntryRelease::operator()(ImageEntry* entry) const {
+  if (entry) CRenderer::ReleaseImageEntry(entry, true);
+}
+
+namespace {
+
+LOGFONTW GuiFont() {
+  LOGFONTW lf = {};
+  ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+  return lf;
+}
+
+}  // namespace
+
+std::wstring FontFaceName(const wchar_t* face) {
+  if (face && *face) return std::wstring(face, ::wcsnlen(face, LF_FACESIZE - 1));
+  return GuiFont().lfFaceName;
+}
+
+std::unique_ptr<ManagedFont> MakeManagedFont(const wchar_t* face, int size, bool bold,
+                                             bool underline, bool italic) {
+  LOGFONTW lf = GuiFont();
+  const std::wstring faceName = FontFaceName(face);
+  std::wcsncpy(lf.lfFaceName, faceName.c_str(), LF_FACESIZE - 1);
+  lf.lfFaceName[LF_FACESIZE - 1] = L'\0';
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfHeight = -size;
+  // GDI takes weights up to 1000; the GUI font's 400 plus 700 would exceed it.
+  if (bold) lf.lfWeight = lf.lfWeight + FW_BOLD > 1000 ? 1000 : lf.lfWeight + FW_BOLD;
+  lf.lfUnderline = underline ? TRUE : FALSE;
+  lf.lfItalic = italic ? TRUE : FALSE;
+  Utils::UniqueFont handle(::CreateFontIndirectW(&lf));
+  if (!handle) return nullptr;
+  auto font = std::make_unique<ManagedFont>();
+  font->info.font = handle.Get();
+  font->info.faceName = lf.lfFaceName;
+  font->info.size = size;
+  font->info.bold = bold;
+  font->info.underline = underline;
+  font->info.italic = italic;
+  font->handle = std::move(handle);
+  return font;
+}
+
+}  // namespace SkinUI

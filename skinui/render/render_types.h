@@ -1,0 +1,93 @@
+#pragma once
+// The records the render engine shares with the rest of the toolkit: a decoded
+// image, one image attribute with its parsed and cached form, a clip in force
+// on a device context, a font with its metrics, and how a skin colour becomes
+// a GDI one.
+#include <windows.h>
+
+#include "skinui/base/ui_geometry.h"
+#include "skinui/base/ui_string.h"
+
+namespace SkinUI {
+
+// The GDI colour of a skin colour: skin colours are 0xAARRGGBB, GDI's are
+// 0x00BBGGRR. The alpha byte is dropped; drawing that honours it does so
+// separately.
+inline COLORREF ToColorRef(DWORD color) { return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF); }
+
+// One decoded image: a top-down 32-bit DIB section whose pixels are blue,
+// green, red, alpha with the colour premultiplied by alpha, so that drawing is
+// a single AlphaBlend. Made by CRenderer::LoadImageEntry, owned by the paint
+// manager's image cache and given back with CRenderer::ReleaseImageEntry.
+struct ImageEntry {
+  HBITMAP bitmap = nullptr;
+  BYTE* bits = nullptr;        // the DIB's own pixels
+  // A copy of the pixels as loaded, only for images that follow the HSL
+  // values: new BYTE[width * height * 4], freed with delete[] by
+  // CRenderer::ReleaseImageEntry.
+  BYTE* sourceBits = nullptr;
+  int width = 0;
+  int height = 0;
+  bool hasAlpha = false;       // some pixel is not opaque, or was removed by the mask
+  bool useHsl = false;
+  CUIString resourceType;      // empty for skin files
+  DWORD mask = 0;              // the colour key it was loaded with
+};
+
+// One image attribute text as written in the skin and what it resolved to.
+// Parsed and its image looked up once (CRenderer::DrawImageSpec); a failed
+// lookup is remembered in `loaded` until the text is set again through Reset.
+struct ImageDrawInfo {
+  CUIString drawString;
+  CUIString imageName;
+  bool loaded = false;
+  const ImageEntry* image = nullptr;  // not owned
+  CUIRect dest;     // offsets inside the item: left, top, and right/bottom from the item's left/top
+  CUIRect source;   // part of the bitmap; all zero = the whole bitmap
+  CUIRect corners;  // nine-grid margins in bitmap pixels
+  BYTE fade = 255;
+  bool hole = false;
+  bool tiledX = false;
+  bool tiledY = false;
+  bool useHsl = false;
+
+  void Reset() { *this = ImageDrawInfo(); }
+};
+
+// A clip in force on a device context. `region` is the clip now selected,
+// `oldRegion` a copy of the clip that was in force before. The destructor puts
+// `oldRegion` back and deletes both regions; filling the record again through
+// CRenderer::ClipToRect or ClipToRoundRect restores and releases the previous
+// clip first.
+class RenderClip {
+ public:
+  RenderClip() = default;
+  ~RenderClip() { Release(); }
+  RenderClip(const RenderClip&) = delete;
+  RenderClip& operator=(const RenderClip&) = delete;
+
+  // Restores the old clip and deletes both regions; the record is empty after.
+  void Release();
+
+  CUIRect rect;
+  HDC dc = nullptr;
+  HRGN region = nullptr;
+  HRGN oldRegion = nullptr;
+  // Whether the device context had a clip region before; when it had none,
+  // none is put back (oldRegion then holds its clip box, for SelectOldClip).
+  bool hadClipRegion = false;
+};
+
+// A font of the paint manager's table. The metrics are read on first use.
+struct FontEntry {
+  HFONT font = nullptr;
+  CUIString faceName;
+  int size = 0;
+  bool bold = false;
+  bool underline = false;
+  bool italic = false;
+  TEXTMETRICW metrics = {};
+  bool hasMetrics = false;
+};
+
+}  // namespace SkinUI

@@ -1,0 +1,2 @@
+#include "skinui/core/control.h"
+ #  include "download/digest.h"

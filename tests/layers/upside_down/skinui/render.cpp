@@ -1,2 +1,0 @@
-#include "skinui/control.h"
- #  include "download/digest.h"

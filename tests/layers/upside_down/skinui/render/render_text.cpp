@@ -1,0 +1,2 @@
+#include "skinui/render/renderer.h"
+#include "skinui/core/ui_manager.h"
