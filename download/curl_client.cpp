@@ -37,14 +37,25 @@ CurlClient::~CurlClient() {
 std::wstring CurlClient::GetFilePath(bool part) const { return part ? filePath + L".part" : filePath; }
 
 CURLcode CurlClient::AllowStop(CURL* h) {
-  int r = curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  r |= curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CurlClient::StopCheck);
-  r |= curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
-  return static_cast<CURLcode>(r);
+  CURLcode result = curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CurlClient::StopCheck);
+  if (result) return result;
+  return curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
 }
 
 CURLcode CurlClient::Prepare(CURL* h) {
-  return static_cast<CURLcode>(AllowStop(h) | Download::ApplyProxyRoute(h, proxyRoute));
+  const CURLcode result = AllowStop(h);
+  if (result) return result;
+  return Download::ApplyProxyRoute(h, proxyRoute);
+}
+
+CURLcode CurlClient::PrepareBodiless(CURL* h, const std::string& target, CURLoption option) {
+  CURLcode result = Download::SetBodilessRequest(h, target);
+  if (result) return result;
+  result = curl_easy_setopt(h, option, 1L);
+  if (result) return result;
+  return Prepare(h);
 }
 
 void CurlClient::NoteProxyAnswer(CURL* h) {
@@ -61,15 +72,14 @@ CURL* CurlClient::Head(const std::string& target) {
     WriteLog(L"curl_easy_init failed\r\n");
     return nullptr;
   }
-  int r = Download::SetBodilessRequest(h, target);
-  r |= curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  r |= Prepare(h);
-  if (r == CURLE_OK) {
-    r = curl_easy_perform(h);
-    if (r != CURLE_OK) WriteLog(L"error:%d:%hs\r\n", r, curl_easy_strerror(static_cast<CURLcode>(r)));
-    NoteProxyAnswer(h);
+  CURLcode result = PrepareBodiless(h, target, CURLOPT_FOLLOWLOCATION);
+  if (result) {
+    WriteLog(L"setopt:%d:%hs\r\n", result, curl_easy_strerror(result));
+    return h;
   }
-  WriteLog(L"error:%d:%hs\r\n", r, curl_easy_strerror(static_cast<CURLcode>(r)));
+  result = curl_easy_perform(h);
+  NoteProxyAnswer(h);
+  if (result) WriteLog(L"error:%d:%hs\r\n", result, curl_easy_strerror(result));
   return h;
 }
 
@@ -88,7 +98,7 @@ double CurlClient::GetDownloadFileLength(CURL* h) {
   if (!h) return -1.0;
   curl_off_t length = -1;
   const CURLcode r = curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  WriteLog(L"error:%d:%hs\r\n", r, curl_easy_strerror(r));
+  if (r != CURLE_OK) WriteLog(L"error:%d:%hs\r\n", r, curl_easy_strerror(r));
   long status = 0;
   const CURLcode rs = curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   if (rs != CURLE_OK) WriteLog(L"error:%d:%hs\r\n", rs, curl_easy_strerror(rs));
@@ -103,33 +113,31 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& target) {
     WriteLog(L"curl_easy_init failed\r\n");
     return length;
   }
-  int r = Download::SetBodilessRequest(h.Get(), target);
-  r |= curl_easy_setopt(h.Get(), CURLOPT_HEADER, 1L);
-  r |= Prepare(h.Get());
-  if (r == CURLE_OK) {
-    // The status is deliberately not checked: a "file:///" URL has none and
-    // is sized only here.
-    const CURLcode performed = curl_easy_perform(h.Get());
-    if (performed != CURLE_OK) WriteLog(L"perform:%d:%hs\r\n", performed, curl_easy_strerror(performed));
-    NoteProxyAnswer(h.Get());
-    curl_off_t size = -1;
-    const CURLcode rl = curl_easy_getinfo(h.Get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
-    length = rl == CURLE_OK ? static_cast<double>(size) : -1.0;
-    long status = 0;
-    r = curl_easy_getinfo(h.Get(), CURLINFO_RESPONSE_CODE, &status);
+  CURLcode result = PrepareBodiless(h.Get(), target, CURLOPT_HEADER);
+  if (result) {
+    WriteLog(L"setopt:%d:%hs\r\n", result, curl_easy_strerror(result));
+    return length;
   }
-  WriteLog(L"error:%d:%hs\r\n", r, curl_easy_strerror(static_cast<CURLcode>(r)));
-  return length;
+  // The status is deliberately not checked: a "file:///" URL has none and is
+  // sized only here.
+  result = curl_easy_perform(h.Get());
+  if (result) WriteLog(L"perform:%d:%hs\r\n", result, curl_easy_strerror(result));
+  NoteProxyAnswer(h.Get());
+  curl_off_t size = -1;
+  result = curl_easy_getinfo(h.Get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+  if (result) {
+    WriteLog(L"error:%d:%hs\r\n", result, curl_easy_strerror(result));
+    return length;
+  }
+  return static_cast<double>(size);
 }
 
 std::string CurlClient::GetRealUrl_Str(const std::string& target) {
   std::string effective;
   Download::UniqueCurl h(curl_easy_init());
   if (h) {
-    int r = Download::SetBodilessRequest(h.Get(), target);
-    r |= curl_easy_setopt(h.Get(), CURLOPT_FOLLOWLOCATION, 1L);
-    r |= Prepare(h.Get());
-    if (r == CURLE_OK) {
+    const CURLcode prepared = PrepareBodiless(h.Get(), target, CURLOPT_FOLLOWLOCATION);
+    if (prepared == CURLE_OK) {
       const CURLcode performed = curl_easy_perform(h.Get());
       NoteProxyAnswer(h.Get());
       if (performed != CURLE_OK)
@@ -137,7 +145,7 @@ std::string CurlClient::GetRealUrl_Str(const std::string& target) {
       else
         effective = GetEffectiveUrl(h.Get());
     } else {
-      WriteLog(L"setopt:%d:%hs\r\n", r, curl_easy_strerror(static_cast<CURLcode>(r)));
+      WriteLog(L"setopt:%d:%hs\r\n", prepared, curl_easy_strerror(prepared));
     }
   } else {
     WriteLog(L"curl_easy_init failed\r\n");
@@ -176,6 +184,56 @@ int CurlClient::ProgressCallback(void* client, curl_off_t dltotal, curl_off_t dl
 
 size_t CurlClient::WriteToFile(char* data, size_t size, size_t count, void* file) {
   return fwrite(data, size, count, static_cast<FILE*>(file));
+}
+
+CURLcode CurlClient::SetTransferOptions(CURL* h, FILE* part, curl_slist* headers, bool resuming) {
+  CURLcode result = curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, 10L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, 10L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
+  if (result) return result;
+  // A whole file may come compressed. Asking through CURLOPT_ACCEPT_ENCODING
+  // (not as a raw header) is what makes libcurl decode a gzip or deflate
+  // body; a raw header would store the compressed bytes as the package.
+  if (!resuming) {
+    result = curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    if (result) return result;
+  }
+  result = curl_easy_setopt(h, CURLOPT_URL, realUrl.c_str());
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CurlClient::WriteToFile);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_WRITEDATA, part);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CurlClient::ProgressCallback);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
+  if (result) return result;
+  // Keep-alive probes only tell that the peer is there, not that it sends: a
+  // server that holds the connection silent is abandoned here and the retry
+  // loop resumes from the part file.
+  result = Download::SetStallLimit(h, Download::StallSeconds());
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_BUFFERSIZE, Download::kReceiveBufferBytes);
+  if (result) return result;
+  result = Download::ApplyTlsVerification(h);
+  if (result) return result;
+  result = Download::ApplyProxyRoute(h, proxyRoute);
+  if (result || !resuming) return result;
+  return curl_easy_setopt(h, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset));
 }
 
 int CurlClient::Start() {
@@ -231,40 +289,18 @@ int CurlClient::Start() {
     if (!Download::AppendHeader(headers, "Connection: keep-alive") ||
         (resuming && !Download::AppendHeader(headers, "Accept-Encoding: identity")))
       WriteLog(L"curl_slist_append failed\r\n");
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.Get());
-    curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(handle, CURLOPT_TCP_KEEPIDLE, 10L);
-    curl_easy_setopt(handle, CURLOPT_TCP_KEEPINTVL, 10L);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, 0L);
-    // A whole file may come compressed. Asking through
-    // CURLOPT_ACCEPT_ENCODING (not as a raw header) is what makes libcurl
-    // decode a gzip or deflate body; a raw header would store the
-    // compressed bytes as the package.
-    int r = resuming ? CURLE_OK : curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-    r |= curl_easy_setopt(handle, CURLOPT_URL, realUrl.c_str());
-    r |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    r |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CurlClient::WriteToFile);
-    r |= curl_easy_setopt(handle, CURLOPT_WRITEDATA, part.Get());
-    r |= curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    r |= curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CurlClient::ProgressCallback);
-    r |= curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
-    r |= curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
-    r |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 60L);
-    // Keep-alive probes only tell that the peer is there, not that it sends:
-    // a server that holds the connection silent is abandoned here and the
-    // retry loop resumes from the part file.
-    r |= Download::SetStallLimit(handle, Download::StallSeconds());
-    r |= curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, Download::kReceiveBufferBytes);
-    r |= Download::ApplyTlsVerification(handle);
-    r |= Download::ApplyProxyRoute(handle, proxyRoute);
-    if (resuming) r |= curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resumeOffset));
-    result = r;
-    if (result == CURLE_OK) result = curl_easy_perform(handle);
-    NoteProxyAnswer(handle);
+    const CURLcode prepared = SetTransferOptions(handle, part.Get(), headers.Get(), resuming);
+    if (prepared) WriteLog(L"setopt:%d:%hs\r\n", prepared, curl_easy_strerror(prepared));
+    result = prepared;
+    if (result == CURLE_OK) {
+      result = curl_easy_perform(handle);
+      NoteProxyAnswer(handle);
+      if (result != CURLE_OK) WriteLog(L"error:%d:%hs\r\n", result, curl_easy_strerror(static_cast<CURLcode>(result)));
+    }
+  } else {
+    // libcurl names its own codes and calls the client's negative ones unknown.
+    WriteLog(L"error:%d:%hs\r\n", result, curl_easy_strerror(static_cast<CURLcode>(result)));
   }
-
-  // libcurl names its own codes and calls the client's negative ones unknown.
-  WriteLog(L"error:%d:%hs\r\n", result, curl_easy_strerror(static_cast<CURLcode>(result)));
   easy.Reset();
   handle = nullptr;
   if (part && fclose(part.Release()) != 0 && result == CURLE_OK) {

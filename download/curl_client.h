@@ -69,6 +69,14 @@ class CurlClient {
   CURLcode AllowStop(CURL* handle);
   // The proxy route and the stop check, for every request of the client.
   CURLcode Prepare(CURL* handle);
+  // A body-less request to `target`: the options every such request shares,
+  // `option` turned on, then Prepare. The first option that failed, or
+  // CURLE_OK.
+  CURLcode PrepareBodiless(CURL* handle, const std::string& target, CURLoption option);
+  // Every option of the file's GET into `part`; a resumed one asks for the
+  // bytes from resumeOffset on, uncompressed. The first option that failed,
+  // or CURLE_OK.
+  CURLcode SetTransferOptions(CURL* handle, FILE* part, curl_slist* headers, bool resuming);
   // Remembers a proxy's refusal to go on without authentication.
   void NoteProxyAnswer(CURL* handle);
 

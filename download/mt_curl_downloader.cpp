@@ -121,15 +121,9 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& urlBytes, bool* pr
     return false;
   }
   if (!Download::AppendHeader(headers, "Connection: keep-alive")) WriteLog(L"curl_slist_append failed\r\n");
-  curl_easy_setopt(h.Get(), CURLOPT_HTTPHEADER, headers.Get());
-  int r = Download::SetBodilessRequest(h.Get(), urlBytes);
-  r |= curl_easy_setopt(h.Get(), CURLOPT_FOLLOWLOCATION, 1L);
-  r |= curl_easy_setopt(h.Get(), CURLOPT_NOPROGRESS, 0L);
-  r |= curl_easy_setopt(h.Get(), CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::StopCheck);
-  r |= curl_easy_setopt(h.Get(), CURLOPT_XFERINFODATA, this);
-  r |= Download::ApplyProxyRoute(h.Get(), proxyRoute);
-  if (r != CURLE_OK) {
-    WriteLog(L"setopt:%d:%hs\r\n", r, curl_easy_strerror(static_cast<CURLcode>(r)));
+  const CURLcode prepared = SetResolveOptions(h.Get(), headers.Get(), urlBytes);
+  if (prepared != CURLE_OK) {
+    WriteLog(L"setopt:%d:%hs\r\n", prepared, curl_easy_strerror(prepared));
     return false;
   }
   const CURLcode performed = curl_easy_perform(h.Get());
@@ -298,6 +292,57 @@ int CMTCurlDownloader::OnPartProgress(void* downloader, curl_off_t, curl_off_t, 
   return 0;
 }
 
+CURLcode CMTCurlDownloader::SetResolveOptions(CURL* h, curl_slist* headers, const std::string& urlBytes) {
+  CURLcode result = curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+  if (result) return result;
+  result = Download::SetBodilessRequest(h, urlBytes);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::StopCheck);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+  if (result) return result;
+  return Download::ApplyProxyRoute(h, proxyRoute);
+}
+
+CURLcode CMTCurlDownloader::SetPartOptions(CMTCurlDownloader* self, DownloadPartNode* part, const char* range) {
+  CURL* h = part->handle.Get();
+  CURLcode result = curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_URL, part->url.c_str());
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CMTCurlDownloader::WritePart);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_WRITEDATA, part);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::OnPartProgress);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_XFERINFODATA, self);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
+  if (result) return result;
+  result = Download::ApplyTlsVerification(h);
+  if (result) return result;
+  result = Download::ApplyProxyRoute(h, self->proxyRoute);
+  if (result) return result;
+  result = Download::SetStallLimit(h, Download::PartStallSeconds());
+  if (result) return result;
+  result = curl_easy_setopt(h, CURLOPT_RANGE, range);
+  if (result) return result;
+  return curl_easy_setopt(h, CURLOPT_BUFFERSIZE, Download::kReceiveBufferBytes);
+}
+
 int CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* part) {
   CURL* h = part->handle.Get();
   if (!h) return CURLE_FAILED_INIT;
@@ -305,25 +350,13 @@ int CMTCurlDownloader::downloadExe(CMTCurlDownloader* self, DownloadPartNode* pa
   snprintf(range, sizeof(range), "%lld-%lld", static_cast<long long>(part->rangeStart),
            static_cast<long long>(part->rangeEnd));
   part->attemptStart = part->rangeStart;
-  int r = curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  r |= curl_easy_setopt(h, CURLOPT_URL, part->url.c_str());
-  r |= curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
-  r |= curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  r |= curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CMTCurlDownloader::WritePart);
-  r |= curl_easy_setopt(h, CURLOPT_WRITEDATA, part);
-  r |= curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  r |= curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::OnPartProgress);
-  r |= curl_easy_setopt(h, CURLOPT_XFERINFODATA, self);
-  r |= curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-  r |= curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
-  r |= Download::ApplyTlsVerification(h);
-  r |= Download::ApplyProxyRoute(h, self->proxyRoute);
-  r |= Download::SetStallLimit(h, Download::PartStallSeconds());
-  r |= curl_easy_setopt(h, CURLOPT_RANGE, range);
-  r |= curl_easy_setopt(h, CURLOPT_BUFFERSIZE, Download::kReceiveBufferBytes);
-  if (r != CURLE_OK) return r;
+  CURLcode result = SetPartOptions(self, part, range);
+  if (result != CURLE_OK) {
+    WriteLog(L"setopt:%d:%hs\r\n", result, curl_easy_strerror(result));
+    return result;
+  }
 
-  CURLcode result = curl_easy_perform(h);
+  result = curl_easy_perform(h);
   if (result == CURLE_WRITE_ERROR && part->rangeStart > part->rangeEnd) {
     // The server sent more than the range; everything the part needs is on
     // disk, so the surplus refused by WritePart is no failure.

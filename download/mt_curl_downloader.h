@@ -72,6 +72,11 @@ class CMTCurlDownloader : public CDownloader {
   // False when it failed; *proxyAuthRefused tells whether the proxy refused
   // our credentials.
   bool getRealDownloadUrl(const std::string& urlBytes, bool* proxyAuthRefused);
+  // The options of the body-less request that finds the final URL and the
+  // length; the first option that failed, or CURLE_OK.
+  CURLcode SetResolveOptions(CURL* handle, curl_slist* headers, const std::string& urlBytes);
+  // The options of one part's ranged GET; the first that failed, or CURLE_OK.
+  static CURLcode SetPartOptions(CMTCurlDownloader* self, DownloadPartNode* part, const char* range);
   static int downloadExe(CMTCurlDownloader* self, DownloadPartNode* part);
   static unsigned downloadThreadFun(CMTCurlDownloader* self, DownloadPartNode* part);
   static unsigned waitForFinishThreadFun(void* downloader);

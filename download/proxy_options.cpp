@@ -4,19 +4,20 @@
 
 namespace Download {
 
-int ApplyProxyRoute(CURL* handle, const ProxyRoute& route) {
+CURLcode ApplyProxyRoute(CURL* handle, const ProxyRoute& route) {
   if (!route.decided) return CURLE_OK;
   // An empty proxy also keeps libcurl from taking one from the environment.
   const std::string proxy = Utils::ToNarrow(route.proxy, Utils::kUtf8CodePage);
-  int r = curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
-  if (proxy.empty()) return r;
-  r |= curl_easy_setopt(handle, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+  CURLcode result = curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
+  if (result || proxy.empty()) return result;
+  result = curl_easy_setopt(handle, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+  if (result) return result;
   // Two methods: libcurl first asks without credentials and answers a 407
   // with the strongest one the proxy offers, once. ":" means the credentials
   // of the user the process runs as.
-  r |= curl_easy_setopt(handle, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_NEGOTIATE | CURLAUTH_NTLM));
-  r |= curl_easy_setopt(handle, CURLOPT_PROXYUSERPWD, ":");
-  return r;
+  result = curl_easy_setopt(handle, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_NEGOTIATE | CURLAUTH_NTLM));
+  if (result) return result;
+  return curl_easy_setopt(handle, CURLOPT_PROXYUSERPWD, ":");
 }
 
 bool ProxyRefusedAuthentication(CURL* handle) {

@@ -12,9 +12,9 @@
 
 namespace Download {
 
-// Leaves an undecided route to libcurl's defaults. Returns the ORed results
-// of the options it set.
-int ApplyProxyRoute(CURL* handle, const ProxyRoute& route);
+// Leaves an undecided route to libcurl's defaults. Returns the first option
+// that failed, or CURLE_OK.
+CURLcode ApplyProxyRoute(CURL* handle, const ProxyRoute& route);
 
 // Whether the proxy's last answer on this handle refused the request for
 // want of authentication (407 to a forwarded request or to the CONNECT).

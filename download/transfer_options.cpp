@@ -40,10 +40,10 @@ void SetStallSecondsForTests(long seconds) {
   g_stallSeconds = seconds >= 1 && seconds <= kStallSeconds ? seconds : 0;
 }
 
-int SetStallLimit(CURL* handle, long seconds) {
-  int r = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  r |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, seconds);
-  return r;
+CURLcode SetStallLimit(CURL* handle, long seconds) {
+  CURLcode result = curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  if (result) return result;
+  return curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, seconds);
 }
 
 void SetCaBundleForTests(const std::string& pemPath) {
@@ -57,15 +57,15 @@ CURLcode ApplyTlsVerification(CURL* handle) {
     std::lock_guard<std::mutex> lock(g_caMutex);
     bundle = g_caBundle;
   }
-  int r = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-  r |= curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!bundle.empty()) {
-    r |= curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str());
-    // A throw-away test CA publishes no revocation list; the check would
-    // fail for every certificate it signs.
-    r |= curl_easy_setopt(handle, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_REVOKE));
-  }
-  return static_cast<CURLcode>(r);
+  CURLcode result = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  if (result) return result;
+  result = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (result || bundle.empty()) return result;
+  result = curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.c_str());
+  if (result) return result;
+  // A throw-away test CA publishes no revocation list; the check would fail
+  // for every certificate it signs.
+  return curl_easy_setopt(handle, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NO_REVOKE));
 }
 
 std::string UrlBytes(const std::wstring& url) {
@@ -75,14 +75,18 @@ std::string UrlBytes(const std::wstring& url) {
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
-int SetBodilessRequest(CURL* handle, const std::string& urlBytes) {
-  int r = curl_easy_setopt(handle, CURLOPT_URL, urlBytes.c_str());
-  r |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-  r |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &DiscardBody);
-  r |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 60L);
-  r |= SetStallLimit(handle, StallSeconds());
-  r |= ApplyTlsVerification(handle);
-  return r;
+CURLcode SetBodilessRequest(CURL* handle, const std::string& urlBytes) {
+  CURLcode result = curl_easy_setopt(handle, CURLOPT_URL, urlBytes.c_str());
+  if (result) return result;
+  result = curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+  if (result) return result;
+  result = curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &DiscardBody);
+  if (result) return result;
+  result = curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 60L);
+  if (result) return result;
+  result = SetStallLimit(handle, StallSeconds());
+  if (result) return result;
+  return ApplyTlsVerification(handle);
 }
 
 }  // namespace Download

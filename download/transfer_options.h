@@ -35,8 +35,8 @@ long PartStallSeconds();
 void SetStallSecondsForTests(long seconds);
 
 // Applies the stall limit (CURLOPT_LOW_SPEED_LIMIT 1 byte per second for
-// `seconds`). Returns the ORed results of the options it set.
-int SetStallLimit(CURL* handle, long seconds);
+// `seconds`). Returns the first option that failed, or CURLE_OK.
+CURLcode SetStallLimit(CURL* handle, long seconds);
 
 // Test seam: a PEM bundle that replaces the system store for all later
 // transfers of this process (an empty path restores the system store). Wine's
@@ -53,8 +53,7 @@ size_t DiscardBody(char* data, size_t size, size_t count, void* user);
 
 // The options every body-less request (final URL, length) shares: the URL, no
 // body, nothing kept of one, a 60 s connect limit, the stall limit and TLS
-// verification.
-// Returns the ORed results of the options it set.
-int SetBodilessRequest(CURL* handle, const std::string& urlBytes);
+// verification. Returns the first option that failed, or CURLE_OK.
+CURLcode SetBodilessRequest(CURL* handle, const std::string& urlBytes);
 
 }  // namespace Download

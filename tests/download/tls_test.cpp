@@ -98,12 +98,12 @@ TEST_F(TlsTest, ForeignOrMisnamedCertificatesAreRefused) {
     const std::wstring url = HttpsUrl(c.port, L"/go/id=tls-refused/pkg.exe");
     ClearLog();
     // The single-stream client cannot even learn the length: -998 after
-    // six attempts, each of whose requests libcurl refused with 60 (a failed
-    // request gives two lines: the perform and the result).
+    // six attempts, each of whose requests libcurl refused with 60 (logged
+    // once per request).
     const auto single = Run<CCurlDownloader>(url);
     ASSERT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), Codes(single));
     EXPECT_EQ(-998.0, single.back().value);
-    EXPECT_EQ(12, CountLog(L"(CurlClient::Head)<", L"error:60:"));
+    EXPECT_EQ(6, CountLog(L"(CurlClient::Head)<", L"error:60:"));
 
     ClearLog();
     const auto multi = Run<CMTCurlDownloader>(url);
