@@ -22,8 +22,9 @@ class InstallChain {
 struct InstallerSettings;
 
 // A job with what the settings decide (package URL, download type, extra
-// package arguments, "-insnew", the progress share, libcurl's readiness);
-// the caller adds the folders, the flags and the language.
+// package arguments, "-insnew", libcurl's readiness, the proxy setting); the
+// caller adds the folders, the flags and the language. The progress share
+// stays with the window, which alone draws the bar.
 InstallJob JobFromSettings(const InstallerSettings& settings);
 
 // The orchestrator behind the window's interface.
