@@ -28,6 +28,11 @@ const std::wstring kStateDir = Utils::ToWide(E2E_STATE_DIR, CP_UTF8);
 constexpr const wchar_t* kMainTitle = L"Parlomind";
 constexpr const wchar_t* kPromptTitle = L"消息框";
 
+// The installer under test. Windows are looked up in its process alone: the
+// product it installs and starts titles its window "Parlomind" too, and a
+// product still closing must not be taken for the installer.
+DWORD g_setupProcess = 0;
+
 std::string ReadText(const std::wstring& path) {
   std::string s;
   ReadFileBytes(path, &s);
@@ -54,6 +59,7 @@ struct Line {
 struct ClientRun {
   DWORD exitCode = 0xFFFFFFFF;
   std::vector<Line> lines;
+  std::string errors;  // what acc_client said went wrong
 };
 
 // Runs acc_client with the arguments and reads its UTF-8 lines.
@@ -67,9 +73,11 @@ ClientRun Client(const std::wstring& arguments, DWORD timeoutMs = 30000) {
   si.cb = sizeof(si);
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdOutput = writeEnd.Get();
-  si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+  si.hStdError = writeEnd.Get();
   si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-  std::wstring command = Quote(BinDir() + L"\\acc_client.exe") + L" " + arguments;
+  std::wstring command = Quote(BinDir() + L"\\acc_client.exe") + L" ";
+  if (g_setupProcess != 0) command += L"--pid=" + std::to_wstring(g_setupProcess) + L" ";
+  command += arguments;
   PROCESS_INFORMATION pi = {};
   if (!::CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
     return run;
@@ -84,6 +92,10 @@ ClientRun Client(const std::wstring& arguments, DWORD timeoutMs = 30000) {
   ::GetExitCodeProcess(process.Get(), &run.exitCode);
   std::istringstream text(bytes);
   for (std::string raw; std::getline(text, raw);) {
+    if (raw.rfind("acc_client: ", 0) == 0) {
+      run.errors += raw + "\n";
+      continue;
+    }
     std::vector<std::wstring> fields;
     std::wstring wide = Utils::ToWide(raw, CP_UTF8);
     size_t start = 0;
@@ -99,12 +111,18 @@ ClientRun Client(const std::wstring& arguments, DWORD timeoutMs = 30000) {
 
 std::wstring Arg(const std::wstring& text) { return Quote(text); }
 
+// Done, or why not: acc_client's exit code and what it said.
+::testing::AssertionResult Succeeded(const ClientRun& run) {
+  if (run.exitCode == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "acc_client exit code " << run.exitCode << "\n" << run.errors;
+}
+
 // What a screen reader is told about a window: "role name [states]" per
 // element, the window first. Values are checked apart where they are stable.
 std::vector<std::wstring> Tree(const wchar_t* title) {
   const ClientRun run = Client(L"tree " + Arg(title));
   std::vector<std::wstring> told;
-  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_TRUE(Succeeded(run));
   for (const Line& line : run.lines) told.push_back(line.role + L" " + line.name + L" [" + line.states + L"]");
   return told;
 }
@@ -114,16 +132,16 @@ std::wstring Focused(const wchar_t* title) {
   return run.lines.empty() ? L"" : run.lines[0].name;
 }
 
-bool Press(const wchar_t* title, const std::wstring& name) {
-  return Client(L"press " + Arg(title) + L" " + Arg(name) + L" 20000").exitCode == 0;
+::testing::AssertionResult Press(const wchar_t* title, const std::wstring& name) {
+  return Succeeded(Client(L"press " + Arg(title) + L" " + Arg(name) + L" 20000"));
 }
 
-bool WaitFor(const wchar_t* title, const std::wstring& name, DWORD ms = 120000) {
-  return Client(L"wait " + Arg(title) + L" " + Arg(name) + L" " + std::to_wstring(ms), ms + 30000).exitCode == 0;
+::testing::AssertionResult WaitFor(const wchar_t* title, const std::wstring& name, DWORD ms = 120000) {
+  return Succeeded(Client(L"wait " + Arg(title) + L" " + Arg(name) + L" " + std::to_wstring(ms), ms + 30000));
 }
 
-bool Gone(const wchar_t* title, DWORD ms = 20000) {
-  return Client(L"gone " + Arg(title) + L" " + std::to_wstring(ms), ms + 30000).exitCode == 0;
+::testing::AssertionResult Gone(const wchar_t* title, DWORD ms = 20000) {
+  return Succeeded(Client(L"gone " + Arg(title) + L" " + std::to_wstring(ms), ms + 30000));
 }
 
 std::string Show(const std::vector<std::wstring>& lines) {
@@ -156,10 +174,13 @@ void Press(WORD vk, bool shift = false) {
   ::Sleep(250);
 }
 
+// The installer's visible window of that title, once it is there.
 HWND WindowTitled(const wchar_t* title) {
   for (int i = 0; i < 200; ++i) {
-    if (HWND hwnd = ::FindWindowW(nullptr, title)) {
-      if (::IsWindowVisible(hwnd)) return hwnd;
+    for (HWND hwnd = nullptr; (hwnd = ::FindWindowExW(nullptr, hwnd, nullptr, title)) != nullptr;) {
+      DWORD process = 0;
+      ::GetWindowThreadProcessId(hwnd, &process);
+      if (::IsWindowVisible(hwnd) && (g_setupProcess == 0 || process == g_setupProcess)) return hwnd;
     }
     ::Sleep(100);
   }
@@ -284,14 +305,18 @@ const std::vector<std::wstring> kExitPrompt = {
 
 class ScreenReaderInstall : public ::testing::Test {
  protected:
-  void SetUp() override { Clean(); }
+  void SetUp() override {
+    // A product left running by an earlier case, or by another suite's
+    // install, would make the installer refuse to start.
+    EndProcessesNamed(L"parlomind.exe");
+    Clean();
+  }
   void TearDown() override {
     if (setup_) {
       if (::WaitForSingleObject(setup_.Get(), 0) == WAIT_TIMEOUT) ::TerminateProcess(setup_.Get(), 98);
       ::WaitForSingleObject(setup_.Get(), 10000);
     }
-    // A product a failed case left running would make the next installer
-    // refuse to start.
+    g_setupProcess = 0;
     EndProcessesNamed(L"parlomind.exe");
     Clean();
   }
@@ -314,6 +339,7 @@ class ScreenReaderInstall : public ::testing::Test {
     ASSERT_TRUE(::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     setup_.Reset(pi.hProcess);
     process_ = pi.dwProcessId;
+    g_setupProcess = process_;
     ::CloseHandle(pi.hThread);
     if (waitForMain) {
       ASSERT_NE(WindowTitled(kMainTitle), nullptr);

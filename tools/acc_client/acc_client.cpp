@@ -2,13 +2,16 @@
 // process, through Active Accessibility alone (AccessibleObjectFromWindow and
 // IAccessible).
 //
+//   acc_client [--pid=PID] COMMAND ...
 //   acc_client tree  TITLE [WAIT_MS]        the window's element tree
 //   acc_client focus TITLE [WAIT_MS]        the focused element
 //   acc_client wait  TITLE NAME [WAIT_MS]   until an element NAME is there
 //   acc_client press TITLE NAME [WAIT_MS]   its default action, once it is there
 //   acc_client gone  TITLE [WAIT_MS]        until no window has that title
 //
-// TITLE is the exact caption of a visible top-level window; the wait (default
+// TITLE is the exact caption of a visible top-level window, of the process
+// PID alone when `--pid=PID` comes first (the installer and the product it
+// starts both title their windows "Parlomind"); the wait (default
 // 10000 ms) covers the window and the element appearing. One line per
 // element, UTF-8, fields separated by tabs:
 //   depth  role  name  value  states  left,top,width,height
@@ -105,6 +108,9 @@ std::wstring Line(int depth, const Element& e) {
          std::to_wstring(e.location.bottom - e.location.top) + L"\n";
 }
 
+// The process whose windows are looked at; 0 for any.
+DWORD g_process = 0;
+
 struct FindTitle {
   const wchar_t* title;
   HWND found = nullptr;
@@ -113,6 +119,9 @@ struct FindTitle {
 BOOL CALLBACK MatchTitle(HWND hwnd, LPARAM data) {
   auto* find = reinterpret_cast<FindTitle*>(data);
   if (!::IsWindowVisible(hwnd)) return TRUE;
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(hwnd, &process);
+  if (g_process != 0 && process != g_process) return TRUE;
   wchar_t text[512] = {};
   ::GetWindowTextW(hwnd, text, 512);
   if (std::wcscmp(text, find->title) != 0) return TRUE;
@@ -159,12 +168,18 @@ long FindElement(IAccessible* acc, const std::wstring& name) {
   return -1;
 }
 
-// Waits for the window and the element; answers the element's id.
+// Waits for the window and the element; answers the element's id. A window
+// that cannot answer for a moment (its thread busy ending, say) is asked
+// again until the wait is over, as a screen reader would.
 int OpenElement(const wchar_t* title, const wchar_t* name, DWORD waitMs, Utils::UniqueCom<IAccessible>* acc, long* id) {
   const DWORD start = ::GetTickCount();
   for (;;) {
     const DWORD spent = ::GetTickCount() - start;
     const int opened = OpenWindow(title, waitMs > spent ? waitMs - spent : 0, acc);
+    if (opened == kComFailed && ::GetTickCount() - start < waitMs) {
+      ::Sleep(100);
+      continue;
+    }
     if (opened != 0) return opened;
     *id = FindElement(acc->Get(), name);
     if (*id >= 0) return 0;
@@ -183,8 +198,13 @@ DWORD WaitArgument(int argc, wchar_t** argv, int index) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc > 1 && std::wcsncmp(argv[1], L"--pid=", 6) == 0) {
+    g_process = static_cast<DWORD>(std::wcstoul(argv[1] + 6, nullptr, 10));
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    Fail(L"usage: acc_client tree|focus|gone TITLE [WAIT_MS] | wait|press TITLE NAME [WAIT_MS]");
+    Fail(L"usage: acc_client [--pid=PID] tree|focus|gone TITLE [WAIT_MS] | wait|press TITLE NAME [WAIT_MS]");
     return kUsage;
   }
   const std::wstring command = argv[1];
