@@ -59,12 +59,21 @@ add_custom_command(OUTPUT ${SKIN_ARCHIVE}
   COMMENT "Packing the skin archive" VERBATIM)
 add_custom_target(skin_archive DEPENDS ${SKIN_ARCHIVE})
 
+# The version resource's figures and names, from the project's version.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/skin/version.h CONTENT
+"#pragma once
+#define PARLOMIND_VERSION_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0
+#define PARLOMIND_VERSION_TEXT \"${PROJECT_VERSION}.0\"
+#define PARLOMIND_PUBLISHER_TEXT \"${PARLOMIND_PUBLISHER}\"
+#define PARLOMIND_COPYRIGHT_TEXT \"Copyright (C) ${PARLOMIND_PUBLISHER}\"
+")
+
 # Gives `target` the resource script with the manifest, icon, version and skin.
 function(parlomind_skin_resource target)
   set(rc ${SKIN_SOURCE_DIR}/ParlomindSetup.rc)
   target_sources(${target} PRIVATE ${rc})
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
-    "${SKIN_ARCHIVE};${SKIN_SOURCE_DIR}/ParlomindSetup.manifest;${SKIN_SOURCE_DIR}/parlomind.ico")
+    "${SKIN_ARCHIVE};${SKIN_SOURCE_DIR}/ParlomindSetup.manifest;${SKIN_SOURCE_DIR}/parlomind.ico;${CMAKE_BINARY_DIR}/skin/version.h")
   target_include_directories(${target} PRIVATE ${SKIN_SOURCE_DIR} ${CMAKE_BINARY_DIR}/skin)
   add_dependencies(${target} skin_archive)
 endfunction()
