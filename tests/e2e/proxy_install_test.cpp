@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "app/install_location.h"
 #include "tests/support/process.h"
+#include "tests/support/user_proxy_settings.h"
 #include "utils/text.h"
 
 using namespace TestSupport;
@@ -18,7 +18,6 @@ using namespace TestSupport;
 namespace {
 const std::wstring kStateDir = Utils::ToWide(E2E_STATE_DIR, CP_UTF8);
 const std::wstring kProxyDir = Utils::ToWide(PROXY_STATE_DIR, CP_UTF8);
-const wchar_t kConnections[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections";
 
 std::string ReadText(const std::wstring& path) {
   std::string s;
@@ -36,40 +35,6 @@ int ProxyPort(const std::string& which) {
 }
 
 std::string PackagePort() { return ReadText(kStateDir + L"\\port"); }
-
-// The user's connection settings as Windows stores them: magic, counter,
-// flags (1 direct, 2 named proxy, 4 script URL, 8 automatic detection), then
-// the proxy list, the bypass list and the script URL, each with its length.
-void WriteUserSettings(unsigned flags, const std::string& proxy, const std::string& bypass,
-                       const std::string& script) {
-  std::vector<BYTE> blob;
-  auto dword = [&](unsigned v) {
-    for (int i = 0; i < 4; ++i) blob.push_back(static_cast<BYTE>(v >> (8 * i)));
-  };
-  auto text = [&](const std::string& s) {
-    dword(static_cast<unsigned>(s.size()));
-    blob.insert(blob.end(), s.begin(), s.end());
-  };
-  dword(0x46);
-  dword(1);
-  dword(flags);
-  text(proxy);
-  text(bypass);
-  text(script);
-  HKEY key = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kConnections, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                                           &key, nullptr));
-  EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, L"DefaultConnectionSettings", 0, REG_BINARY, blob.data(),
-                                          static_cast<DWORD>(blob.size())));
-  RegCloseKey(key);
-}
-
-void RemoveUserSettings() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kConnections, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-  RegDeleteValueW(key, L"DefaultConnectionSettings");
-  RegCloseKey(key);
-}
 
 int g_unique = 0;
 
@@ -96,7 +61,7 @@ class ProxyInstall : public ::testing::Test {
     RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
   }
   void TearDown() override {
-    RemoveUserSettings();
+    RemoveUserProxySettings();
     SetEnvironmentVariableW(L"PARLOMIND_TEST_STALL_SECONDS", nullptr);
     RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
   }
@@ -141,7 +106,7 @@ TEST_F(ProxyInstall, UserSettingsRouteTheDownload) {
   const std::string proxyLog = "\\open.log";
   for (int type : {1, 3}) {
     for (const auto& c : cases) {
-      WriteUserSettings(c.flags, c.proxy, c.bypass, c.script);
+      ASSERT_TRUE(WriteUserProxySettings({c.flags, c.proxy, c.bypass, c.script}));
       std::string id;
       const std::wstring url = Url(c.viaProxy ? "proxied=1" : "direct=1", &id);
       DWORD elapsed = 0;
@@ -155,7 +120,7 @@ TEST_F(ProxyInstall, UserSettingsRouteTheDownload) {
       if (c.viaProxy) {
         EXPECT_NE(std::string::npos, Log().find("proxy: " + open)) << type << " " << c.name;
       }
-      RemoveUserSettings();
+      RemoveUserProxySettings();
     }
   }
 }
@@ -181,7 +146,7 @@ TEST_F(ProxyInstall, UnusableProxyFailsTheDownload) {
   };
   for (int type : {1, 3}) {
     for (const auto& c : cases) {
-      WriteUserSettings(3, c.proxy, "", "");
+      ASSERT_TRUE(WriteUserProxySettings({kProxyDirect | kProxyNamed, c.proxy, "", ""}));
       std::string id;
       DWORD elapsed = 0;
       const DWORD code = Run(type, Url("proxied=1", &id), 300000, &elapsed);
@@ -197,7 +162,7 @@ TEST_F(ProxyInstall, UnusableProxyFailsTheDownload) {
         EXPECT_GE(asked, 1u) << type;
         EXPECT_LE(asked, 2u) << type << ": asked again and again";
       }
-      RemoveUserSettings();
+      RemoveUserProxySettings();
     }
   }
 }
