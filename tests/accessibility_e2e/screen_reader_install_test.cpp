@@ -6,7 +6,6 @@
 // what a screen reader is told.
 #include <gtest/gtest.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <sstream>
@@ -245,23 +244,6 @@ class Listener {
 
 // Ends every process of that executable name (the product the installer
 // opened); answers how many there were.
-int EndProcessesNamed(const wchar_t* exe) {
-  int ended = 0;
-  Utils::UniqueFile snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot) return 0;
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more; more = ::Process32NextW(snapshot.Get(), &entry)) {
-    if (_wcsicmp(entry.szExeFile, exe) != 0) continue;
-    Utils::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID));
-    if (!process) continue;
-    ::TerminateProcess(process.Get(), 0);
-    ::WaitForSingleObject(process.Get(), 10000);
-    ++ended;
-  }
-  return ended;
-}
-
 std::wstring RegistryValue(const wchar_t* name) {
   InstallLocation location;
   std::wstring value;

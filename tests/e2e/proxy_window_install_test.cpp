@@ -49,16 +49,22 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// acc_client's verb on the window of that title; true when it did it.
-bool Accessible(const wchar_t* verb, const wchar_t* title, const wchar_t* name, DWORD waitMs) {
-  const std::wstring command = Quote(BinDir() + L"\\acc_client.exe") + L" " + verb + L" " + Quote(title) + L" " +
-                               Quote(name) + L" " + std::to_wstring(waitMs);
+// acc_client's verb on the installer's window of that title; true when it
+// did it. Windows are looked up in the installer's process alone: the
+// product titles its window "Parlomind" too.
+bool Accessible(DWORD process, const wchar_t* verb, const wchar_t* title, const wchar_t* name, DWORD waitMs) {
+  const std::wstring command = Quote(BinDir() + L"\\acc_client.exe") + L" --pid=" + std::to_wstring(process) + L" " +
+                               verb + L" " + Quote(title) + L" " + Quote(name) + L" " + std::to_wstring(waitMs);
   return RunAndWait(command, waitMs + 30000) == 0;
 }
 
-bool Visible(const wchar_t* title) {
-  HWND hwnd = ::FindWindowW(nullptr, title);
-  return hwnd && ::IsWindowVisible(hwnd);
+bool Visible(DWORD process, const wchar_t* title) {
+  for (HWND hwnd = nullptr; (hwnd = ::FindWindowExW(nullptr, hwnd, nullptr, title)) != nullptr;) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(hwnd, &owner);
+    if (owner == process && ::IsWindowVisible(hwnd)) return true;
+  }
+  return false;
 }
 
 std::wstring InstalledFolder() {
@@ -72,6 +78,7 @@ class ProxyWindowInstall : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(0, ProxyPort("open")) << "the proxies are not running";
+    EndProcessesNamed(L"parlomind.exe");
     Clean();
   }
   void TearDown() override {
@@ -104,9 +111,10 @@ class ProxyWindowInstall : public ::testing::Test {
     PROCESS_INFORMATION pi = {};
     ASSERT_TRUE(::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     setup_.Reset(pi.hProcess);
+    process_ = pi.dwProcessId;
     ::CloseHandle(pi.hThread);
-    for (int i = 0; i < 300 && !Visible(kMainTitle); ++i) ::Sleep(100);
-    ASSERT_TRUE(Visible(kMainTitle)) << "no window\n" << Log();
+    for (int i = 0; i < 300 && !Visible(process_, kMainTitle); ++i) ::Sleep(100);
+    ASSERT_TRUE(Visible(process_, kMainTitle)) << "no window\n" << Log();
   }
 
   // Until the finished page shows; false as soon as a prompt (the failed
@@ -114,9 +122,9 @@ class ProxyWindowInstall : public ::testing::Test {
   bool Finished(DWORD withinMs) {
     const DWORD begin = ::GetTickCount();
     while (::GetTickCount() - begin < withinMs) {
-      if (Visible(kPromptTitle)) return false;
+      if (Visible(process_, kPromptTitle)) return false;
       if (::WaitForSingleObject(setup_.Get(), 0) != WAIT_TIMEOUT) return false;
-      if (Accessible(L"wait", kMainTitle, L"安装完成", 2000)) return true;
+      if (Accessible(process_, L"wait", kMainTitle, L"安装完成", 2000)) return true;
     }
     return false;
   }
@@ -131,6 +139,7 @@ class ProxyWindowInstall : public ::testing::Test {
   std::string Log() const { return log_ ? ReadText(log_->File(L"setup.log")) : std::string(); }
 
   Utils::UniqueHandle setup_;
+  DWORD process_ = 0;
   std::unique_ptr<TempDir> log_;
 };
 
@@ -164,7 +173,7 @@ TEST_F(ProxyWindowInstall, OneClickInstallGoesThroughTheUsersProxy) {
                                            CP_UTF8);
     ASSERT_NO_FATAL_FAILURE(Start(c.type, url));
     const DWORD begin = ::GetTickCount();
-    ASSERT_TRUE(Accessible(L"press", kMainTitle, L"立即安装", 20000));
+    ASSERT_TRUE(Accessible(process_, L"press", kMainTitle, L"立即安装", 20000));
     const bool finished = Finished(120000);
     printf("[ measured ] -downloadtype=%d, %s: finished %d after %.1f s\n", c.type, c.name, finished,
            (::GetTickCount() - begin) / 1000.0);
@@ -179,7 +188,7 @@ TEST_F(ProxyWindowInstall, OneClickInstallGoesThroughTheUsersProxy) {
 
     if (finished) {
       EXPECT_FALSE(InstalledFolder().empty());
-      ASSERT_TRUE(Accessible(L"press", kMainTitle, L"关闭", 20000));
+      ASSERT_TRUE(Accessible(process_, L"press", kMainTitle, L"关闭", 20000));
       EXPECT_EQ(ExitCode(), 0u);
     }
     EndInstaller();

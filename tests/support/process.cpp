@@ -1,6 +1,7 @@
 #include "tests/support/process.h"
 
 #include <rpc.h>
+#include <tlhelp32.h>
 
 #include "utils/handle.h"
 
@@ -83,5 +84,22 @@ bool ReadFileBytes(const std::wstring& path, std::string* bytes) {
 bool CopyFileTo(const std::wstring& from, const std::wstring& to) { return CopyFileW(from.c_str(), to.c_str(), FALSE); }
 
 std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
+
+int EndProcessesNamed(const wchar_t* exe) {
+  int ended = 0;
+  Utils::UniqueFile snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more; more = ::Process32NextW(snapshot.Get(), &entry)) {
+    if (_wcsicmp(entry.szExeFile, exe) != 0) continue;
+    Utils::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID));
+    if (!process) continue;
+    ::TerminateProcess(process.Get(), 0);
+    ::WaitForSingleObject(process.Get(), 10000);
+    ++ended;
+  }
+  return ended;
+}
 
 }  // namespace TestSupport

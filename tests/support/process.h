@@ -11,6 +11,11 @@ std::wstring BinDir();
 // Starts `commandLine` and waits; returns the exit code, or 0xFFFFFFF0 when it
 // could not start and 0xFFFFFFF1 on time-out (the process is then killed).
 DWORD RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = 30000, const wchar_t* workingDir = nullptr);
+// Ends every process whose executable has this name ("parlomind.exe") and
+// waits for each; answers how many there were. A product another test left
+// running would make the installer refuse to start, and its window, titled
+// as the installer's, could be taken for it.
+int EndProcessesNamed(const wchar_t* exe);
 
 // A fresh folder under the temporary folder, removed with everything in it on
 // destruction.

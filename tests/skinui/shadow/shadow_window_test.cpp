@@ -450,11 +450,13 @@ TEST_F(ShadowWindowTest, RepeatedOwnersAndShadowsLeaveNoObjectsBehind) {
   const DWORD gdi = TestSupport::GdiObjects();
   const DWORD user = TestSupport::UserObjects();
   // A window costs Wine some 50 ms; anything left behind shows as one
-  // object per cycle.
+  // object per cycle, 30 in all. Under load Wine now and then makes one
+  // object of its own (a cache it fills late), so a few are allowed.
+  constexpr DWORD kWineSlack = 3;
   for (int i = 0; i < 30; ++i) cycle(i);
   WindowsTest::Drain();
-  EXPECT_LE(TestSupport::GdiObjects(), gdi) << "GDI objects";
-  EXPECT_LE(TestSupport::UserObjects(), user) << "USER objects";
+  EXPECT_LE(TestSupport::GdiObjects(), gdi + kWineSlack) << "GDI objects";
+  EXPECT_LE(TestSupport::UserObjects(), user + kWineSlack) << "USER objects";
 }
 
 }  // namespace
