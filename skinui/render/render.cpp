@@ -31,10 +31,8 @@ class PenScope {
 
 }  // namespace
 
-void CRenderer::DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& rc, const RECT& paint, const RECT& source,
-                           const RECT& corners, bool hasAlpha, BYTE fade, bool hole, bool tiledX, bool tiledY) {
-  Render::DrawBitmapWith(Render::SystemBlendApi(), dc, bitmap, rc, paint, source, corners, hasAlpha, fade, hole,
-                         tiledX, tiledY);
+void CRenderer::DrawBitmap(HDC dc, HBITMAP bitmap, const BitmapDraw& draw) {
+  Render::DrawBitmapWith(Render::SystemBlendApi(), dc, bitmap, draw);
 }
 
 void CRenderer::FillColor(HDC dc, const RECT& rc, DWORD color) {
@@ -54,9 +52,12 @@ void CRenderer::FillColor(HDC dc, const RECT& rc, DWORD color) {
   const DWORD premultiplied = (alpha << 24) | ((((color >> 16) & 0xFF) * alpha / 255) << 16) |
                               ((((color >> 8) & 0xFF) * alpha / 255) << 8) | ((color & 0xFF) * alpha / 255);
   *reinterpret_cast<DWORD*>(bits) = premultiplied;
-  const RECT one = {0, 0, 1, 1};
-  const RECT none = {0, 0, 0, 0};
-  DrawBitmap(dc, pixel.Get(), rc, rc, one, none, true);
+  BitmapDraw draw;
+  draw.rc = rc;
+  draw.paint = rc;
+  draw.source = {0, 0, 1, 1};
+  draw.hasAlpha = true;
+  DrawBitmap(dc, pixel.Get(), draw);
 }
 
 void CRenderer::FillGradient(HDC dc, const RECT& rc, DWORD first, DWORD second, bool vertical, int steps) {

@@ -164,8 +164,17 @@ bool CRenderer::DrawImageSpec(HDC dc, IRenderResources* resources, const RECT& i
   }
   RECT unused = {};
   if (!IntersectRect(&unused, &dest, &item) || !IntersectRect(&unused, &dest, &paint)) return true;
-  DrawBitmap(dc, info.image->bitmap, dest, paint, info.source, info.corners, info.image->hasAlpha, info.fade,
-             info.hole, info.tiledX, info.tiledY);
+  BitmapDraw draw;
+  draw.rc = dest;
+  draw.paint = paint;
+  draw.source = info.source;
+  draw.corners = info.corners;
+  draw.hasAlpha = info.image->hasAlpha;
+  draw.fade = info.fade;
+  draw.hole = info.hole;
+  draw.tiledX = info.tiledX;
+  draw.tiledY = info.tiledY;
+  DrawBitmap(dc, info.image->bitmap, draw);
   return true;
 }
 

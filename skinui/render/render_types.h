@@ -34,6 +34,24 @@ struct ImageEntry {
   DWORD mask = 0;              // the colour key it was loaded with
 };
 
+// How CRenderer::DrawBitmap draws a bitmap: the `source` part of it into `rc`
+// as a nine-grid with `corners` as margins (corners unscaled, edges
+// stretched, the middle stretched, or tiled across with `tiledX` and down
+// with `tiledY`, or left out with `hole`). Only pieces that meet `paint` are
+// drawn. A bitmap `hasAlpha` when its pixels carry premultiplied alpha;
+// `fade` scales the whole drawing (255: as it is).
+struct BitmapDraw {
+  RECT rc = {};
+  RECT paint = {};
+  RECT source = {};
+  RECT corners = {};
+  bool hasAlpha = false;
+  BYTE fade = 255;
+  bool hole = false;
+  bool tiledX = false;
+  bool tiledY = false;
+};
+
 // One image attribute text as written in the skin and what it resolved to.
 // Parsed and its image looked up once (CRenderer::DrawImageSpec); a failed
 // lookup is remembered in `loaded` until the text is set again through Reset.
