@@ -564,7 +564,7 @@ void CRenderer::DrawMarkupText(HDC dc, IRenderResources* resources, RECT& rc, co
         draw.paint = rc;
         draw.source = piece.source;
         draw.hasAlpha = piece.image->hasAlpha;
-        DrawBitmap(dc, piece.image->bitmap, draw);
+        DrawBitmap(dc, piece.image->bitmap.Get(), draw);
       } else {
         Utils::ScopedSelect selected(dc, piece.style.font);
         SetTextColor(dc, ToColorRef(piece.style.color));

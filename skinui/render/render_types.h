@@ -5,8 +5,11 @@
 // a GDI one.
 #include <windows.h>
 
+#include <memory>
+
 #include "skinui/base/ui_geometry.h"
 #include "skinui/base/ui_string.h"
+#include "utils/gdi.h"
 
 namespace SkinUI {
 
@@ -18,14 +21,14 @@ inline COLORREF ToColorRef(DWORD color) { return RGB((color >> 16) & 0xFF, (colo
 // One decoded image: a top-down 32-bit DIB section whose pixels are blue,
 // green, red, alpha with the colour premultiplied by alpha, so that drawing is
 // a single AlphaBlend. Made by CRenderer::LoadImageEntry, owned by the paint
-// manager's image cache and given back with CRenderer::ReleaseImageEntry.
+// manager's image cache and given back with CRenderer::ReleaseImageEntry. The
+// record owns its bitmap and its copy of the pixels.
 struct ImageEntry {
-  HBITMAP bitmap = nullptr;
-  BYTE* bits = nullptr;        // the DIB's own pixels
-  // A copy of the pixels as loaded, only for images that follow the HSL
-  // values: new BYTE[width * height * 4], freed with delete[] by
-  // CRenderer::ReleaseImageEntry.
-  BYTE* sourceBits = nullptr;
+  Utils::UniqueBitmap bitmap;
+  BYTE* bits = nullptr;        // the DIB's own pixels, which live as long as `bitmap`
+  // A copy of the pixels as loaded, width * height * 4 bytes, only for images
+  // that follow the HSL values.
+  std::unique_ptr<BYTE[]> sourceBits;
   int width = 0;
   int height = 0;
   bool hasAlpha = false;       // some pixel is not opaque, or was removed by the mask

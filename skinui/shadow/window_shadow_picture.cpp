@@ -100,7 +100,7 @@ bool CWindowShadow::DrawImage(int width, int height, std::vector<uint32_t>* pixe
   draw.hasAlpha = true;
   // The middle stays transparent: that is where the owner is.
   draw.hole = true;
-  CRenderer::DrawBitmap(surface.DC(), image_->bitmap, draw);
+  CRenderer::DrawBitmap(surface.DC(), image_->bitmap.Get(), draw);
   ::GdiFlush();
   const DWORD* bits = surface.Pixels();
   pixels->assign(bits, bits + static_cast<size_t>(width) * height);
