@@ -76,10 +76,10 @@ struct ImageDrawInfo {
 };
 
 // A clip in force on a device context. `region` is the clip now selected,
-// `oldRegion` a copy of the clip that was in force before. The destructor puts
-// `oldRegion` back and deletes both regions; filling the record again through
-// CRenderer::ClipToRect or ClipToRoundRect restores and releases the previous
-// clip first.
+// `oldRegion` a copy of the clip that was in force before; the record owns
+// both. The destructor puts `oldRegion` back and deletes both regions; filling
+// the record again through CRenderer::ClipToRect or ClipToRoundRect restores
+// and releases the previous clip first.
 class RenderClip {
  public:
   RenderClip() = default;
@@ -92,8 +92,8 @@ class RenderClip {
 
   CUIRect rect;
   HDC dc = nullptr;
-  HRGN region = nullptr;
-  HRGN oldRegion = nullptr;
+  Utils::UniqueRegion region;
+  Utils::UniqueRegion oldRegion;
   // Whether the device context had a clip region before; when it had none,
   // none is put back (oldRegion then holds its clip box, for SelectOldClip).
   bool hadClipRegion = false;
