@@ -15,6 +15,14 @@ struct ComTraits {
 template <class Interface>
 using UniqueCom = UniqueResource<ComTraits<Interface>>;
 
+// A reference of one's own to an object someone else holds: AddRef now, and
+// the owner releases it.
+template <class Interface>
+UniqueCom<Interface> ShareCom(Interface* object) {
+  if (object) object->AddRef();
+  return UniqueCom<Interface>(object);
+}
+
 // CoInitializeEx for the current thread; CoUninitialize at the end of the
 // scope when (and only when) the initialisation succeeded.
 class ComApartment {

@@ -1,6 +1,7 @@
 #include "skinui/accessibility/accessible_element.h"
 
 #include <atomic>
+#include <new>
 
 #include "skinui/accessibility/accessible_window.h"
 
@@ -13,9 +14,7 @@ bool IsSelf(const VARIANT& child) {
 
 class CAccessibleElement final : public IAccessible {
  public:
-  CAccessibleElement(CAccessibleWindow* window, long childId) : window_(window), childId_(childId) {
-    window_->AddRef();
-  }
+  CAccessibleElement(CAccessibleWindow* window, long childId) : window_(Utils::ShareCom(window)), childId_(childId) {}
   CAccessibleElement(const CAccessibleElement&) = delete;
   CAccessibleElement& operator=(const CAccessibleElement&) = delete;
 
@@ -53,38 +52,38 @@ class CAccessibleElement final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
     if (!parent) return E_POINTER;
     *parent = nullptr;
-    if (!window_->ControlOf(childId_)) return CO_E_OBJNOTCONNECTED;
-    *parent = static_cast<IAccessible*>(window_);
-    window_->AddRef();
+    if (!Window().ControlOf(childId_)) return CO_E_OBJNOTCONNECTED;
+    *parent = static_cast<IAccessible*>(window_.Get());
+    Window().AddRef();  // the caller's reference
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
     if (!count) return E_POINTER;
     *count = 0;
-    return window_->ControlOf(childId_) ? S_OK : CO_E_OBJNOTCONNECTED;
+    return Window().ControlOf(childId_) ? S_OK : CO_E_OBJNOTCONNECTED;
   }
   HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** element) override {
     if (!element) return E_POINTER;
     *element = nullptr;
-    return window_->ControlOf(childId_) ? E_INVALIDARG : CO_E_OBJNOTCONNECTED;
+    return Window().ControlOf(childId_) ? E_INVALIDARG : CO_E_OBJNOTCONNECTED;
   }
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
     if (name) *name = nullptr;
-    return IsSelf(child) ? window_->NameOf(childId_, name) : E_INVALIDARG;
+    return IsSelf(child) ? Window().NameOf(childId_, name) : E_INVALIDARG;
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
     if (value) *value = nullptr;
-    return IsSelf(child) ? window_->ValueOf(childId_, value) : E_INVALIDARG;
+    return IsSelf(child) ? Window().ValueOf(childId_, value) : E_INVALIDARG;
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
     if (description) *description = nullptr;
     return Answered(child, S_FALSE);
   }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-    return IsSelf(child) ? window_->RoleOf(childId_, role) : E_INVALIDARG;
+    return IsSelf(child) ? Window().RoleOf(childId_, role) : E_INVALIDARG;
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-    return IsSelf(child) ? window_->StateOf(childId_, state) : E_INVALIDARG;
+    return IsSelf(child) ? Window().StateOf(childId_, state) : E_INVALIDARG;
   }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
     if (help) *help = nullptr;
@@ -97,15 +96,15 @@ class CAccessibleElement final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
     if (shortcut) *shortcut = nullptr;
-    return IsSelf(child) ? window_->ShortcutOf(childId_, shortcut) : E_INVALIDARG;
+    return IsSelf(child) ? Window().ShortcutOf(childId_, shortcut) : E_INVALIDARG;
   }
   HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) override {
     if (!child) return E_POINTER;
     VariantInit(child);
-    if (!window_->ControlOf(childId_)) return CO_E_OBJNOTCONNECTED;
+    if (!Window().ControlOf(childId_)) return CO_E_OBJNOTCONNECTED;
     VARIANT state;
     VariantInit(&state);
-    if (SUCCEEDED(window_->StateOf(childId_, &state)) && (state.lVal & STATE_SYSTEM_FOCUSED)) {
+    if (SUCCEEDED(Window().StateOf(childId_, &state)) && (state.lVal & STATE_SYSTEM_FOCUSED)) {
       child->vt = VT_I4;
       child->lVal = CHILDID_SELF;
       return S_OK;
@@ -115,30 +114,30 @@ class CAccessibleElement final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override {
     if (!children) return E_POINTER;
     VariantInit(children);
-    return window_->ControlOf(childId_) ? S_FALSE : CO_E_OBJNOTCONNECTED;
+    return Window().ControlOf(childId_) ? S_FALSE : CO_E_OBJNOTCONNECTED;
   }
   HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
     if (action) *action = nullptr;
-    return IsSelf(child) ? window_->DefaultActionOf(childId_, action) : E_INVALIDARG;
+    return IsSelf(child) ? Window().DefaultActionOf(childId_, action) : E_INVALIDARG;
   }
   HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override {
-    return IsSelf(child) ? window_->SelectElement(childId_, flags) : E_INVALIDARG;
+    return IsSelf(child) ? Window().SelectElement(childId_, flags) : E_INVALIDARG;
   }
   HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override {
-    return IsSelf(child) ? window_->LocationOf(childId_, left, top, width, height) : E_INVALIDARG;
+    return IsSelf(child) ? Window().LocationOf(childId_, left, top, width, height) : E_INVALIDARG;
   }
   HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
     if (!end) return E_POINTER;
     VariantInit(end);
     if (!IsSelf(start)) return E_INVALIDARG;
     // Its siblings are the window's to tell, and so is that it has no children.
-    return window_->Navigate(childId_, direction, end);
+    return Window().Navigate(childId_, direction, end);
   }
   HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override {
     if (!child) return E_POINTER;
     VariantInit(child);
     LONG left = 0, top = 0, width = 0, height = 0;
-    const HRESULT hr = window_->LocationOf(childId_, &left, &top, &width, &height);
+    const HRESULT hr = Window().LocationOf(childId_, &left, &top, &width, &height);
     if (FAILED(hr)) return hr;
     if (x < left || y < top || x >= left + width || y >= top + height) return S_FALSE;
     child->vt = VT_I4;
@@ -146,29 +145,31 @@ class CAccessibleElement final : public IAccessible {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
-    return IsSelf(child) ? window_->DoDefaultAction(childId_) : E_INVALIDARG;
+    return IsSelf(child) ? Window().DoDefaultAction(childId_) : E_INVALIDARG;
   }
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
  private:
-  ~CAccessibleElement() { window_->Release(); }
+  ~CAccessibleElement() = default;
+
+  CAccessibleWindow& Window() const { return *window_.Get(); }
 
   // What a question this element has no answer to gives while it is alive.
   HRESULT Answered(const VARIANT& child, HRESULT alive) const {
     if (!IsSelf(child)) return E_INVALIDARG;
-    return window_->ControlOf(childId_) ? alive : CO_E_OBJNOTCONNECTED;
+    return Window().ControlOf(childId_) ? alive : CO_E_OBJNOTCONNECTED;
   }
 
   std::atomic<ULONG> refs_{1};
-  CAccessibleWindow* window_;  // one reference
+  const Utils::UniqueCom<CAccessibleWindow> window_;
   const long childId_;
 };
 
 }  // namespace
 
-IAccessible* NewAccessibleElement(CAccessibleWindow* window, long childId) {
-  return new CAccessibleElement(window, childId);
+Utils::UniqueCom<IAccessible> NewAccessibleElement(CAccessibleWindow* window, long childId) {
+  return Utils::UniqueCom<IAccessible>(new (std::nothrow) CAccessibleElement(window, childId));
 }
 
 }  // namespace SkinUI

@@ -6,11 +6,14 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include "utils/com.h"
+
 namespace SkinUI {
 
 class CAccessibleWindow;
 
-// A new element object with one reference, for the caller.
-IAccessible* NewAccessibleElement(CAccessibleWindow* window, long childId);
+// A new element object, holding one reference to its window; empty when
+// there is no memory for it.
+Utils::UniqueCom<IAccessible> NewAccessibleElement(CAccessibleWindow* window, long childId);
 
 }  // namespace SkinUI

@@ -174,7 +174,9 @@ HRESULT CAccessibleWindow::get_accChild(VARIANT child, IDispatch** element) {
   CControlUI* control = nullptr;
   hr = Resolve(id, &control);
   if (FAILED(hr)) return hr;
-  *element = NewAccessibleElement(this, id);
+  Utils::UniqueCom<IAccessible> made = NewAccessibleElement(this, id);
+  if (!made) return E_OUTOFMEMORY;
+  *element = made.Release();
   return S_OK;
 }
 

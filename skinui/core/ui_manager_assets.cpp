@@ -148,8 +148,8 @@ const ImageEntry* CUIManager::AddImage(const wchar_t* name, const wchar_t* type,
   image->resourceType = type ? type : L"";
   if (useHsl && image->bits && image->width > 0 && image->height > 0) {
     const size_t bytes = static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4;
-    image->sourceBits = new BYTE[bytes];  // the entry owns it; ReleaseImageEntry frees it
-    std::memcpy(image->sourceBits, image->bits, bytes);
+    image->sourceBits.reset(new BYTE[bytes]);
+    std::memcpy(image->sourceBits.get(), image->bits, bytes);
     const ManagerProcessState& state = ProcessState();
     if (state.hslAdjusting) {
       CRenderer::AdjustImageHsl(true, image.get(), state.hue, state.saturation, state.lightness);

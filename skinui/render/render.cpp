@@ -1,6 +1,7 @@
 // Fills, lines, frames, clips and bitmaps: the drawing routines that need no
 // image decoding, text or control tree.
 #include <algorithm>
+#include <utility>
 
 #include "skinui/render/render_blend.h"
 #include "skinui/render/render_surface.h"
@@ -31,10 +32,8 @@ class PenScope {
 
 }  // namespace
 
-void CRenderer::DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& rc, const RECT& paint, const RECT& source,
-                           const RECT& corners, bool hasAlpha, BYTE fade, bool hole, bool tiledX, bool tiledY) {
-  Render::DrawBitmapWith(Render::SystemBlendApi(), dc, bitmap, rc, paint, source, corners, hasAlpha, fade, hole,
-                         tiledX, tiledY);
+void CRenderer::DrawBitmap(HDC dc, HBITMAP bitmap, const BitmapDraw& draw) {
+  Render::DrawBitmapWith(Render::SystemBlendApi(), dc, bitmap, draw);
 }
 
 void CRenderer::FillColor(HDC dc, const RECT& rc, DWORD color) {
@@ -54,9 +53,12 @@ void CRenderer::FillColor(HDC dc, const RECT& rc, DWORD color) {
   const DWORD premultiplied = (alpha << 24) | ((((color >> 16) & 0xFF) * alpha / 255) << 16) |
                               ((((color >> 8) & 0xFF) * alpha / 255) << 8) | ((color & 0xFF) * alpha / 255);
   *reinterpret_cast<DWORD*>(bits) = premultiplied;
-  const RECT one = {0, 0, 1, 1};
-  const RECT none = {0, 0, 0, 0};
-  DrawBitmap(dc, pixel.Get(), rc, rc, one, none, true);
+  BitmapDraw draw;
+  draw.rc = rc;
+  draw.paint = rc;
+  draw.source = {0, 0, 1, 1};
+  draw.hasAlpha = true;
+  DrawBitmap(dc, pixel.Get(), draw);
 }
 
 void CRenderer::FillGradient(HDC dc, const RECT& rc, DWORD first, DWORD second, bool vertical, int steps) {
@@ -97,11 +99,9 @@ HBITMAP CRenderer::CreateArgbBitmap(HDC dc, int width, int height, BYTE** bits) 
 // --- clipping ---------------------------------------------------------------
 
 void RenderClip::Release() {
-  if (dc && oldRegion) SelectClipRgn(dc, hadClipRegion ? oldRegion : nullptr);
-  if (region) DeleteObject(region);
-  if (oldRegion) DeleteObject(oldRegion);
-  region = nullptr;
-  oldRegion = nullptr;
+  if (dc && oldRegion) SelectClipRgn(dc, hadClipRegion ? oldRegion.Get() : nullptr);
+  region.Reset();
+  oldRegion.Reset();
   dc = nullptr;
   hadClipRegion = false;
   rect.Empty();
@@ -111,41 +111,35 @@ namespace {
 
 // The clip in force now, as a region: the clip region itself when the device
 // context has one (`hadRegion`), else its clip box.
-HRGN CopyCurrentClip(HDC dc, bool& hadRegion) {
+Utils::UniqueRegion CopyCurrentClip(HDC dc, bool& hadRegion) {
   Utils::UniqueRegion copy(CreateRectRgn(0, 0, 0, 0));
-  if (!copy) return nullptr;
+  if (!copy) return copy;
   hadRegion = GetClipRgn(dc, copy.Get()) == 1;
-  if (hadRegion) return copy.Release();
+  if (hadRegion) return copy;
   RECT box = {};
   GetClipBox(dc, &box);
   SetRectRgn(copy.Get(), box.left, box.top, box.right, box.bottom);
-  return copy.Release();
+  return copy;
 }
 
-void InstallClip(HDC dc, const RECT& rc, HRGN region, RenderClip& clip) {
+void InstallClip(HDC dc, const RECT& rc, Utils::UniqueRegion region, RenderClip& clip) {
   clip.Release();
-  if (!dc || !region) {
-    if (region) DeleteObject(region);
-    return;
-  }
+  if (!dc || !region) return;
   clip.oldRegion = CopyCurrentClip(dc, clip.hadClipRegion);
-  if (!clip.oldRegion) {
-    DeleteObject(region);
-    return;
-  }
+  if (!clip.oldRegion) return;
   // `region` keeps what is selected now (the new area within the old clip),
   // so that SelectNewClip after SelectOldClip does not widen the clip.
-  CombineRgn(region, region, clip.oldRegion, RGN_AND);
+  CombineRgn(region.Get(), region.Get(), clip.oldRegion.Get(), RGN_AND);
   clip.rect = rc;
   clip.dc = dc;
-  clip.region = region;
-  SelectClipRgn(dc, region);
+  clip.region = std::move(region);
+  SelectClipRgn(dc, clip.region.Get());
 }
 
 }  // namespace
 
 void CRenderer::ClipToRect(HDC dc, const RECT& rc, RenderClip& clip) {
-  InstallClip(dc, rc, CreateRectRgnIndirect(&rc), clip);
+  InstallClip(dc, rc, Utils::UniqueRegion(CreateRectRgnIndirect(&rc)), clip);
 }
 
 void CRenderer::ClipToRoundRect(HDC dc, const RECT& clip, const RECT& item, int ellipseWidth, int ellipseHeight,
@@ -158,15 +152,15 @@ void CRenderer::ClipToRoundRect(HDC dc, const RECT& clip, const RECT& item, int 
     out.Release();
     return;
   }
-  InstallClip(dc, clip, rect.Release(), out);
+  InstallClip(dc, clip, std::move(rect), out);
 }
 
 void CRenderer::SelectOldClip(HDC dc, const RenderClip& clip) {
-  if (dc && clip.oldRegion) SelectClipRgn(dc, clip.oldRegion);
+  if (dc && clip.oldRegion) SelectClipRgn(dc, clip.oldRegion.Get());
 }
 
 void CRenderer::SelectNewClip(HDC dc, const RenderClip& clip) {
-  if (dc && clip.region) SelectClipRgn(dc, clip.region);
+  if (dc && clip.region) SelectClipRgn(dc, clip.region.Get());
 }
 
 }  // namespace SkinUI

@@ -200,10 +200,12 @@ void BlendRect(const BlendApi& api, HDC dc, const RECT& dst, HDC srcDC, const RE
   SoftwareBlend(dc, dst, srcDC, src, constantAlpha, perPixelAlpha);
 }
 
-void DrawBitmapWith(const BlendApi& api, HDC dc, HBITMAP bitmap, const RECT& rc, const RECT& paint,
-                    const RECT& source, const RECT& corners, bool hasAlpha, BYTE fade, bool hole, bool tiledX,
-                    bool tiledY) {
+void DrawBitmapWith(const BlendApi& api, HDC dc, HBITMAP bitmap, const BitmapDraw& draw) {
   if (!dc || !bitmap) return;
+  const RECT& rc = draw.rc;
+  const RECT& paint = draw.paint;
+  const RECT& source = draw.source;
+  const RECT& corners = draw.corners;
   BITMAP info = {};
   if (GetObjectW(bitmap, sizeof(info), &info) != sizeof(info)) return;
   // A source outside the bitmap would make the system blend fail as a whole.
@@ -217,8 +219,8 @@ void DrawBitmapWith(const BlendApi& api, HDC dc, HBITMAP bitmap, const RECT& rc,
   if (!selected.Selected()) return;
   const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
 
-  const bool blend = hasAlpha || fade < 255;
-  const PiecePainter painter(api, dc, memDC, blend, fade);
+  const bool blend = draw.hasAlpha || draw.fade < 255;
+  const PiecePainter painter(api, dc, memDC, blend, draw.fade);
   const bool noCorners = corners.left == 0 && corners.top == 0 && corners.right == 0 && corners.bottom == 0;
   if (!blend && noCorners && Width(rc) == Width(src) && Height(rc) == Height(src)) {
     RECT part = {};
@@ -233,10 +235,10 @@ void DrawBitmapWith(const BlendApi& api, HDC dc, HBITMAP bitmap, const RECT& rc,
     const LONG dstY[4] = {rc.top, SatAdd(rc.top, t), SatSub(rc.bottom, b), rc.bottom};
     const LONG srcX[4] = {src.left, SatAdd(src.left, l), SatSub(src.right, r), src.right};
     const LONG srcY[4] = {src.top, SatAdd(src.top, t), SatSub(src.bottom, b), src.bottom};
-    if (!hole) {
+    if (!draw.hole) {
       const RECT mid = {dstX[1], dstY[1], dstX[2], dstY[2]};
       const RECT srcMid = {srcX[1], srcY[1], srcX[2], srcY[2]};
-      DrawMiddle(painter, mid, srcMid, paint, tiledX, tiledY);
+      DrawMiddle(painter, mid, srcMid, paint, draw.tiledX, draw.tiledY);
     }
     // The eight pieces round the middle, row by row. A piece whose margin is
     // 0 (or less) has no width or height, and DrawIfPainted passes it over.

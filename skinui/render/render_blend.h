@@ -5,6 +5,8 @@
 // tests can run the stand-ins on pixels next to the system functions.
 #include <windows.h>
 
+#include "skinui/render/render_types.h"
+
 namespace SkinUI {
 namespace Render {
 
@@ -27,9 +29,7 @@ void BlendRect(const BlendApi& api, HDC dc, const RECT& dst, HDC srcDC, const RE
                bool perPixelAlpha);
 
 // CRenderer::DrawBitmap and CRenderer::FillGradient with the given functions.
-void DrawBitmapWith(const BlendApi& api, HDC dc, HBITMAP bitmap, const RECT& rc, const RECT& paint,
-                    const RECT& source, const RECT& corners, bool hasAlpha, BYTE fade, bool hole, bool tiledX,
-                    bool tiledY);
+void DrawBitmapWith(const BlendApi& api, HDC dc, HBITMAP bitmap, const BitmapDraw& draw);
 void FillGradientWith(const BlendApi& api, HDC dc, const RECT& rc, DWORD first, DWORD second, bool vertical,
                       int steps);
 

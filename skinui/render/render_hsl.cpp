@@ -79,10 +79,10 @@ void CRenderer::AdjustImageHsl(bool enable, ImageEntry* entry, short h, short s,
   if (!entry || !entry->useHsl || !entry->bits || !entry->sourceBits) return;
   const size_t count = static_cast<size_t>(entry->width) * static_cast<size_t>(entry->height);
   if (!enable || (h == 180 && s == 100 && l == 100)) {
-    std::memcpy(entry->bits, entry->sourceBits, count * 4);
+    std::memcpy(entry->bits, entry->sourceBits.get(), count * 4);
     return;
   }
-  const DWORD* in = reinterpret_cast<const DWORD*>(entry->sourceBits);
+  const DWORD* in = reinterpret_cast<const DWORD*>(entry->sourceBits.get());
   DWORD* out = reinterpret_cast<DWORD*>(entry->bits);
   for (size_t i = 0; i < count; ++i) out[i] = AdjustColorHsl(in[i], h, s, l);
 }

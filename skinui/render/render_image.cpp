@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "skinui/base/attribute_values.h"
@@ -107,7 +108,7 @@ ImageEntry* CRenderer::LoadImageEntry(const wchar_t* name, const wchar_t* type, 
     out[i] = pixel;
   }
 
-  entry->bitmap = bitmap.Release();
+  entry->bitmap = std::move(bitmap);
   entry->bits = bits;
   entry->width = width;
   entry->height = height;
@@ -117,12 +118,13 @@ ImageEntry* CRenderer::LoadImageEntry(const wchar_t* name, const wchar_t* type, 
 
 void CRenderer::ReleaseImageEntry(ImageEntry* entry, bool freeRecord) {
   if (!entry) return;
-  if (entry->bitmap) DeleteObject(entry->bitmap);
-  entry->bitmap = nullptr;
+  if (freeRecord) {
+    delete entry;
+    return;
+  }
+  entry->bitmap.Reset();
   entry->bits = nullptr;
-  delete[] entry->sourceBits;
-  entry->sourceBits = nullptr;
-  if (freeRecord) delete entry;
+  entry->sourceBits.reset();
 }
 
 bool CRenderer::DrawImageSpec(HDC dc, IRenderResources* resources, const RECT& item, const RECT& paint,
@@ -164,8 +166,17 @@ bool CRenderer::DrawImageSpec(HDC dc, IRenderResources* resources, const RECT& i
   }
   RECT unused = {};
   if (!IntersectRect(&unused, &dest, &item) || !IntersectRect(&unused, &dest, &paint)) return true;
-  DrawBitmap(dc, info.image->bitmap, dest, paint, info.source, info.corners, info.image->hasAlpha, info.fade,
-             info.hole, info.tiledX, info.tiledY);
+  BitmapDraw draw;
+  draw.rc = dest;
+  draw.paint = paint;
+  draw.source = info.source;
+  draw.corners = info.corners;
+  draw.hasAlpha = info.image->hasAlpha;
+  draw.fade = info.fade;
+  draw.hole = info.hole;
+  draw.tiledX = info.tiledX;
+  draw.tiledY = info.tiledY;
+  DrawBitmap(dc, info.image->bitmap.Get(), draw);
   return true;
 }
 

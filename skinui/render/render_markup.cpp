@@ -559,8 +559,12 @@ void CRenderer::DrawMarkupText(HDC dc, IRenderResources* resources, RECT& rc, co
       const int itemTop = top + line.top + VerticalOffset(item, line);
       const RECT area = {left + item.x, itemTop, left + item.x + item.width, itemTop + item.height};
       if (piece.kind == Piece::kImage) {
-        const RECT none = {};
-        DrawBitmap(dc, piece.image->bitmap, area, rc, piece.source, none, piece.image->hasAlpha);
+        BitmapDraw draw;
+        draw.rc = area;
+        draw.paint = rc;
+        draw.source = piece.source;
+        draw.hasAlpha = piece.image->hasAlpha;
+        DrawBitmap(dc, piece.image->bitmap.Get(), draw);
       } else {
         Utils::ScopedSelect selected(dc, piece.style.font);
         SetTextColor(dc, ToColorRef(piece.style.color));

@@ -14,13 +14,10 @@ HBITMAP CreateDib32(HDC reference, int width, int height, bool bottomUp, BYTE** 
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* pixels = nullptr;
-  HBITMAP bitmap = CreateDIBSection(reference, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-  if (!bitmap || !pixels) {
-    if (bitmap) DeleteObject(bitmap);
-    return nullptr;
-  }
+  Utils::UniqueBitmap bitmap(CreateDIBSection(reference, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+  if (!bitmap || !pixels) return nullptr;
   if (bits) *bits = static_cast<BYTE*>(pixels);
-  return bitmap;
+  return bitmap.Release();
 }
 
 DibSurface::DibSurface(HDC reference, int width, int height) {

@@ -5,8 +5,11 @@
 // a GDI one.
 #include <windows.h>
 
+#include <memory>
+
 #include "skinui/base/ui_geometry.h"
 #include "skinui/base/ui_string.h"
+#include "utils/gdi.h"
 
 namespace SkinUI {
 
@@ -18,20 +21,38 @@ inline COLORREF ToColorRef(DWORD color) { return RGB((color >> 16) & 0xFF, (colo
 // One decoded image: a top-down 32-bit DIB section whose pixels are blue,
 // green, red, alpha with the colour premultiplied by alpha, so that drawing is
 // a single AlphaBlend. Made by CRenderer::LoadImageEntry, owned by the paint
-// manager's image cache and given back with CRenderer::ReleaseImageEntry.
+// manager's image cache and given back with CRenderer::ReleaseImageEntry. The
+// record owns its bitmap and its copy of the pixels.
 struct ImageEntry {
-  HBITMAP bitmap = nullptr;
-  BYTE* bits = nullptr;        // the DIB's own pixels
-  // A copy of the pixels as loaded, only for images that follow the HSL
-  // values: new BYTE[width * height * 4], freed with delete[] by
-  // CRenderer::ReleaseImageEntry.
-  BYTE* sourceBits = nullptr;
+  Utils::UniqueBitmap bitmap;
+  BYTE* bits = nullptr;        // the DIB's own pixels, which live as long as `bitmap`
+  // A copy of the pixels as loaded, width * height * 4 bytes, only for images
+  // that follow the HSL values.
+  std::unique_ptr<BYTE[]> sourceBits;
   int width = 0;
   int height = 0;
   bool hasAlpha = false;       // some pixel is not opaque, or was removed by the mask
   bool useHsl = false;
   CUIString resourceType;      // empty for skin files
   DWORD mask = 0;              // the colour key it was loaded with
+};
+
+// How CRenderer::DrawBitmap draws a bitmap: the `source` part of it into `rc`
+// as a nine-grid with `corners` as margins (corners unscaled, edges
+// stretched, the middle stretched, or tiled across with `tiledX` and down
+// with `tiledY`, or left out with `hole`). Only pieces that meet `paint` are
+// drawn. A bitmap `hasAlpha` when its pixels carry premultiplied alpha;
+// `fade` scales the whole drawing (255: as it is).
+struct BitmapDraw {
+  RECT rc = {};
+  RECT paint = {};
+  RECT source = {};
+  RECT corners = {};
+  bool hasAlpha = false;
+  BYTE fade = 255;
+  bool hole = false;
+  bool tiledX = false;
+  bool tiledY = false;
 };
 
 // One image attribute text as written in the skin and what it resolved to.
@@ -55,10 +76,10 @@ struct ImageDrawInfo {
 };
 
 // A clip in force on a device context. `region` is the clip now selected,
-// `oldRegion` a copy of the clip that was in force before. The destructor puts
-// `oldRegion` back and deletes both regions; filling the record again through
-// CRenderer::ClipToRect or ClipToRoundRect restores and releases the previous
-// clip first.
+// `oldRegion` a copy of the clip that was in force before; the record owns
+// both. The destructor puts `oldRegion` back and deletes both regions; filling
+// the record again through CRenderer::ClipToRect or ClipToRoundRect restores
+// and releases the previous clip first.
 class RenderClip {
  public:
   RenderClip() = default;
@@ -71,8 +92,8 @@ class RenderClip {
 
   CUIRect rect;
   HDC dc = nullptr;
-  HRGN region = nullptr;
-  HRGN oldRegion = nullptr;
+  Utils::UniqueRegion region;
+  Utils::UniqueRegion oldRegion;
   // Whether the device context had a clip region before; when it had none,
   // none is put back (oldRegion then holds its clip box, for SelectOldClip).
   bool hadClipRegion = false;

@@ -43,12 +43,8 @@ class CRenderer {
   // until the record is reset.
   static bool DrawImageSpec(HDC dc, IRenderResources* resources, const RECT& item, const RECT& paint,
                             ImageDrawInfo& info);
-  // Draws the `source` part of a bitmap into `rc` as a nine-grid: corners
-  // unscaled, edges stretched, the middle stretched or tiled (or left out with
-  // `hole`). Pieces outside `paint` are skipped.
-  static void DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& rc, const RECT& paint, const RECT& source,
-                         const RECT& corners, bool hasAlpha, BYTE fade = 255, bool hole = false,
-                         bool tiledX = false, bool tiledY = false);
+  // Draws `bitmap` as `draw` describes (render_types.h).
+  static void DrawBitmap(HDC dc, HBITMAP bitmap, const BitmapDraw& draw);
 
   static void FillColor(HDC dc, const RECT& rc, DWORD color);
   // Without msimg32's GradientFill the gradient is drawn in 2..64 bands

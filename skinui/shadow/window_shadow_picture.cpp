@@ -91,12 +91,16 @@ bool CWindowShadow::DrawImage(int width, int height, std::vector<uint32_t>* pixe
   if (width <= 0 || height <= 0 || width > ShadowPixels::kMaxSide || height > ShadowPixels::kMaxSide) return false;
   Render::DibSurface surface(nullptr, width, height);
   if (!surface.Valid()) return false;
-  const RECT whole = {0, 0, width, height};
-  const RECT source = {0, 0, image_->width, image_->height};
-  const RECT corners = {imageMargin_.left + imageHoleOffset_.left, imageMargin_.top + imageHoleOffset_.top,
-                        imageMargin_.right + imageHoleOffset_.right, imageMargin_.bottom + imageHoleOffset_.bottom};
+  BitmapDraw draw;
+  draw.rc = {0, 0, width, height};
+  draw.paint = draw.rc;
+  draw.source = {0, 0, image_->width, image_->height};
+  draw.corners = {imageMargin_.left + imageHoleOffset_.left, imageMargin_.top + imageHoleOffset_.top,
+                  imageMargin_.right + imageHoleOffset_.right, imageMargin_.bottom + imageHoleOffset_.bottom};
+  draw.hasAlpha = true;
   // The middle stays transparent: that is where the owner is.
-  CRenderer::DrawBitmap(surface.DC(), image_->bitmap, whole, whole, source, corners, true, 255, true);
+  draw.hole = true;
+  CRenderer::DrawBitmap(surface.DC(), image_->bitmap.Get(), draw);
   ::GdiFlush();
   const DWORD* bits = surface.Pixels();
   pixels->assign(bits, bits + static_cast<size_t>(width) * height);

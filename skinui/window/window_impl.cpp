@@ -76,6 +76,8 @@ bool CNotifyPump::RouteNotify(NotifyMsg& msg) {
 
 // ---- WindowImplBase ---------------------------------------------------------
 
+WindowImplBase::WindowImplBase() = default;
+
 WindowImplBase::~WindowImplBase() {
   // While the manager and this class's handlers still exist.
   if (hwnd_ && ::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
@@ -83,11 +85,8 @@ WindowImplBase::~WindowImplBase() {
 }
 
 void WindowImplBase::DisconnectAccessible() {
-  if (accessible_) {
-    accessible_->Disconnect();
-    accessible_->Release();
-    accessible_ = nullptr;
-  }
+  if (accessible_) accessible_.Get()->Disconnect();
+  accessible_.Reset();
   // Ends COM's stubs for this window's clients, if this was the thread's last
   // apartment reference.
   accessibleApartment_.reset();
@@ -102,7 +101,7 @@ LRESULT WindowImplBase::AnswerGetObject(WPARAM wParam, LPARAM lParam, bool& hand
   if (!accessibleApartment_) accessibleApartment_ = std::make_unique<Utils::ComApartment>();
   // __uuidof, not IID_IAccessible: with MinGW's import libraries the latter
   // is an import thunk, and the client would be asked for garbage.
-  return ::LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(accessible_));
+  return ::LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(accessible_.Get()));
 }
 
 const CNotifyPump::NotifyMap* WindowImplBase::MessageMap() const { return &kWindowImplMap; }
@@ -192,7 +191,7 @@ LRESULT WindowImplBase::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = AnswerGetObject(wParam, lParam, handled);
     if (handled) return result;
   } else if (msg == CAccessibleWindow::kMsgDefaultAction) {
-    if (accessible_) accessible_->RunDefaultAction(static_cast<long>(wParam));
+    if (accessible_) accessible_.Get()->RunDefaultAction(static_cast<long>(wParam));
     return 0;
   } else if (msg == WM_SETFOCUS) {
     // The control that had the focus has it again with its window: a prompt's
@@ -332,7 +331,7 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&) {
   manager_.Init(hwnd_);
   manager_.AddMessageFilter(this);
   DisconnectAccessible();  // a window object created again
-  accessible_ = new CAccessibleWindow(hwnd_, &manager_);
+  accessible_.Reset(new CAccessibleWindow(hwnd_, &manager_));
   if (CUIManager::GetResourcePath().empty()) {
     const std::wstring folder = CUIManager::GetInstancePath() + SkinFolder().GetData();
     CUIManager::SetResourcePath(folder.c_str());

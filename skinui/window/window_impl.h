@@ -90,7 +90,8 @@ class WindowImplBase : public CWindowWnd,
                        public IMessageFilterUI,
                        public IDialogBuilderCallback {
  public:
-  WindowImplBase() = default;
+  // Both out of line: the accessible object's owner needs its complete type.
+  WindowImplBase();
   ~WindowImplBase() override;
 
   CUIManager& GetManager() { return manager_; }
@@ -166,7 +167,7 @@ class WindowImplBase : public CWindowWnd,
 
   // One reference, given back by DisconnectAccessible (when the window goes,
   // and at the latest in the destructor).
-  CAccessibleWindow* accessible_ = nullptr;
+  Utils::UniqueCom<CAccessibleWindow> accessible_;
   // COM for the window's thread, from the first client on: marshalling the
   // accessible object needs an apartment.
   std::unique_ptr<Utils::ComApartment> accessibleApartment_;

@@ -282,7 +282,7 @@ void PaintReference(HDC dc, HDC imageDC, HFONT font, const std::vector<Piece>& p
   SetTextColor(dc, RGB(0x33, 0x33, 0x33));
   for (const Piece& piece : pieces) {
     if (piece.image) {
-      Utils::ScopedSelect selected(imageDC, piece.image->bitmap);
+      Utils::ScopedSelect selected(imageDC, piece.image->bitmap.Get());
       const RECT& r = piece.rc;
       const int w = piece.image->width, h = piece.image->height;
       const int l = piece.corners.left, t = piece.corners.top, rr = piece.corners.right, b = piece.corners.bottom;

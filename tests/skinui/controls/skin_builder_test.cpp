@@ -387,7 +387,7 @@ TEST(SkinBuilderSharedImage, ReplacedEntryLivesUntilTheLastManagerGoes) {
     ASSERT_NE(nullptr, shown);
     const ImageEntry* image = user->GetImage(L"shared.png");
     ASSERT_NE(nullptr, image);
-    const HGDIOBJ bitmap = image->bitmap;
+    const HGDIOBJ bitmap = image->bitmap.Get();
 
     auto other = std::make_unique<CUIManager>();
     if (c.removes) {

@@ -22,6 +22,16 @@ constexpr DWORD kTopLeft = 0xFFFF0000, kTopRight = 0xFF00FF00, kBottomLeft = 0xF
 constexpr DWORD kTop = 0xFF101010, kBottom = 0xFF202020, kLeft = 0xFF303030, kRight = 0xFF404040;
 constexpr DWORD kMiddle[6] = {0xFF500000, 0xFF600000, 0xFF700000, 0xFF800000, 0xFF900000, 0xFFA00000};
 
+// The `source` part of a bitmap into `rc`, without corners, fade or tiles.
+SkinUI::BitmapDraw Plain(const RECT& rc, const RECT& paint, const RECT& source, bool hasAlpha) {
+  SkinUI::BitmapDraw draw;
+  draw.rc = rc;
+  draw.paint = paint;
+  draw.source = source;
+  draw.hasAlpha = hasAlpha;
+  return draw;
+}
+
 DWORD GridColor(int x, int y) {
   const bool left = x < 2, right = x >= 8, top = y < 2, bottom = y >= 8;
   if (top) return left ? kTopLeft : right ? kTopRight : kTop;
@@ -43,8 +53,15 @@ class NineGrid : public ::testing::Test {
 
   void Draw(Canvas& canvas, const RECT& rc, bool hole = false, bool tiledX = false, bool tiledY = false,
             const RECT* paint = nullptr) {
-    CRenderer::DrawBitmap(canvas.DC(), bitmap_.Get(), rc, paint ? *paint : rc, {0, 0, 10, 10}, {2, 2, 2, 2}, false,
-                          255, hole, tiledX, tiledY);
+    SkinUI::BitmapDraw draw;
+    draw.rc = rc;
+    draw.paint = paint ? *paint : rc;
+    draw.source = {0, 0, 10, 10};
+    draw.corners = {2, 2, 2, 2};
+    draw.hole = hole;
+    draw.tiledX = tiledX;
+    draw.tiledY = tiledY;
+    CRenderer::DrawBitmap(canvas.DC(), bitmap_.Get(), draw);
   }
 
   Utils::UniqueBitmap bitmap_;
@@ -128,7 +145,7 @@ TEST(DrawBitmap, PlainCopyCopiesOnlyThePaintRectangle) {
   std::vector<DWORD> pixels(16 * 16, 0xFF3366CC);
   Utils::UniqueBitmap bitmap = RenderTest::MakeBitmap(16, 16, pixels);
   Canvas canvas(32, 32, kBackground);
-  CRenderer::DrawBitmap(canvas.DC(), bitmap.Get(), {8, 8, 24, 24}, {0, 0, 12, 32}, {0, 0, 16, 16}, {}, false);
+  CRenderer::DrawBitmap(canvas.DC(), bitmap.Get(), Plain({8, 8, 24, 24}, {0, 0, 12, 32}, {0, 0, 16, 16}, false));
   for (int y = 8; y < 24; ++y) {
     for (int x = 8; x < 12; ++x) ASSERT_EQ(canvas.At(x, y) & kRgb, 0x3366CCu) << x << "," << y;
   }
@@ -143,13 +160,13 @@ TEST(DrawBitmap, SourceOutsideTheBitmapIsCutOrSkipped) {
   Utils::UniqueBitmap bitmap = RenderTest::MakeBitmap(4, 4, pixels);
   Canvas canvas(8, 8, kBackground);
   const RECT rc = {0, 0, 8, 8};
-  CRenderer::DrawBitmap(canvas.DC(), bitmap.Get(), rc, rc, {-3, -3, 40, 40}, {}, true);
+  CRenderer::DrawBitmap(canvas.DC(), bitmap.Get(), Plain(rc, rc, {-3, -3, 40, 40}, true));
   EXPECT_EQ(canvas.At(0, 0), 0xFF3366CC);
   EXPECT_EQ(canvas.At(7, 7), 0xFF3366CC);
   canvas.Fill(kBackground);
-  CRenderer::DrawBitmap(canvas.DC(), bitmap.Get(), rc, rc, {6, 6, 9, 9}, {}, true);
-  CRenderer::DrawBitmap(canvas.DC(), nullptr, rc, rc, {0, 0, 4, 4}, {}, true);
-  CRenderer::DrawBitmap(nullptr, bitmap.Get(), rc, rc, {0, 0, 4, 4}, {}, true);
+  CRenderer::DrawBitmap(canvas.DC(), bitmap.Get(), Plain(rc, rc, {6, 6, 9, 9}, true));
+  CRenderer::DrawBitmap(canvas.DC(), nullptr, Plain(rc, rc, {0, 0, 4, 4}, true));
+  CRenderer::DrawBitmap(nullptr, bitmap.Get(), Plain(rc, rc, {0, 0, 4, 4}, true));
   EXPECT_EQ(canvas.CountOther(rc, kBackground), 0);
 }
 
@@ -190,10 +207,10 @@ TEST(SoftwareBlend, MatchesTheSystemAlphaBlend) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BlendScene withSystem, withSoftware;
-    SkinUI::Render::DrawBitmapWith(system, withSystem.canvas.DC(), withSystem.bitmap.Get(), c.dest, c.dest,
-                                   {0, 0, 32, 8}, {}, true, c.fade, false, false, false);
-    SkinUI::Render::DrawBitmapWith(BlendApi{}, withSoftware.canvas.DC(), withSoftware.bitmap.Get(), c.dest, c.dest,
-                                   {0, 0, 32, 8}, {}, true, c.fade, false, false, false);
+    SkinUI::BitmapDraw draw = Plain(c.dest, c.dest, {0, 0, 32, 8}, true);
+    draw.fade = c.fade;
+    SkinUI::Render::DrawBitmapWith(system, withSystem.canvas.DC(), withSystem.bitmap.Get(), draw);
+    SkinUI::Render::DrawBitmapWith(BlendApi{}, withSoftware.canvas.DC(), withSoftware.bitmap.Get(), draw);
     int largest = 0;
     const int differences = withSystem.canvas.CountDifferences(withSoftware.canvas, &largest);
     EXPECT_EQ(differences, 0) << "largest channel difference " << largest;

@@ -52,13 +52,13 @@ TEST_F(ImageLoading, PixelsArePremultipliedTopDown) {
   EXPECT_EQ(Pixel(*entry, 0, 1), 0x00000000u);
   EXPECT_EQ(Pixel(*entry, 1, 1), 0xFFFFFFFFu);
   DIBSECTION section = {};
-  ASSERT_EQ(GetObjectW(entry->bitmap, sizeof(section), &section), static_cast<int>(sizeof(section)));
+  ASSERT_EQ(GetObjectW(entry->bitmap.Get(), sizeof(section), &section), static_cast<int>(sizeof(section)));
   EXPECT_EQ(section.dsBm.bmBitsPixel, 32);
   EXPECT_EQ(section.dsBm.bmBits, entry->bits);
   // Top-down: the first row of `bits` is the top of the picture.
   RenderTest::Canvas canvas(2, 2);
   Utils::UniqueMemoryDC source(CreateCompatibleDC(canvas.DC()));
-  Utils::ScopedSelect selected(source.Get(), entry->bitmap);
+  Utils::ScopedSelect selected(source.Get(), entry->bitmap.Get());
   BitBlt(canvas.DC(), 0, 0, 2, 2, source.Get(), 0, 0, SRCCOPY);
   EXPECT_EQ(canvas.At(1, 0) & 0xFFFFFF, 0x102030u);
   EXPECT_EQ(canvas.At(1, 1) & 0xFFFFFF, 0xFFFFFFu);
@@ -162,9 +162,9 @@ TEST_F(ImageLoading, ReleaseKeepsTheRecordWhenAsked) {
   folder_.Write(L"one.png", MakePng(1, 1, {0xFF000000}));
   ImageEntry* entry = CRenderer::LoadImageEntry(L"one.png");
   ASSERT_NE(entry, nullptr);
-  entry->sourceBits = new BYTE[4]();
+  entry->sourceBits.reset(new BYTE[4]());
   CRenderer::ReleaseImageEntry(entry, false);
-  EXPECT_EQ(entry->bitmap, nullptr);
+  EXPECT_EQ(entry->bitmap.Get(), nullptr);
   EXPECT_EQ(entry->sourceBits, nullptr);
   CRenderer::ReleaseImageEntry(entry);
   CRenderer::ReleaseImageEntry(nullptr);

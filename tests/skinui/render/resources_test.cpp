@@ -42,8 +42,24 @@ TEST(GdiObjects, StayFlatOverManyRounds) {
       [&] { CRenderer::FillColor(canvas.DC(), all, 0xFFFF0000); },
       [&] { CRenderer::FillGradient(canvas.DC(), all, 0x80FF0000, 0x800000FF, true, 16); },
       [&] { SkinUI::Render::FillGradientWith({}, canvas.DC(), all, 0xFFFF0000, 0xFF0000FF, false, 16); },
-      [&] { CRenderer::DrawBitmap(canvas.DC(), bitmap.Get(), all, all, {0, 0, 4, 4}, {1, 1, 1, 1}, true, 200, false, true, true); },
-      [&] { SkinUI::Render::DrawBitmapWith({}, canvas.DC(), bitmap.Get(), all, all, {0, 0, 4, 4}, {}, true, 100, false, false, false); },
+      [&] {
+        SkinUI::BitmapDraw draw;
+        draw.rc = draw.paint = all;
+        draw.source = {0, 0, 4, 4};
+        draw.corners = {1, 1, 1, 1};
+        draw.hasAlpha = true;
+        draw.fade = 200;
+        draw.tiledX = draw.tiledY = true;
+        CRenderer::DrawBitmap(canvas.DC(), bitmap.Get(), draw);
+      },
+      [&] {
+        SkinUI::BitmapDraw draw;
+        draw.rc = draw.paint = all;
+        draw.source = {0, 0, 4, 4};
+        draw.hasAlpha = true;
+        draw.fade = 100;
+        SkinUI::Render::DrawBitmapWith({}, canvas.DC(), bitmap.Get(), draw);
+      },
       [&] { CRenderer::DrawFrameRect(canvas.DC(), all, 2, 0xFF00FF00, PS_DASH); },
       [&] { CRenderer::DrawFrameRoundRect(canvas.DC(), all, 1, 5, 5, 0xFF00FF00); },
       [&] { CRenderer::DrawLineSegment(canvas.DC(), all, 3, 0xFF00FF00); },
