@@ -205,7 +205,7 @@ LRESULT CMainWnd::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT CMainWnd::OnOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
   handled = false;
   if (msg == StageMessage) {
-    const std::unique_ptr<StageReport> report = mailbox_->Take(lParam);
+    const std::unique_ptr<PostedReport> report = mailbox_->Take(lParam);
     OnStageMessage(report.get());
   } else if (msg == NetworkCheckMessage) {
     if (SkinUI::CControlUI* root = manager_.GetRoot())
@@ -486,7 +486,7 @@ void CMainWnd::PromptProductRunning() { Prompt(L"MessageBox1Wnd.xml", kTextProdu
 
 // ---- Stage reports --------------------------------------------------------------
 
-void CMainWnd::OnStageMessage(const StageReport* report) {
+void CMainWnd::OnStageMessage(const PostedReport* report) {
   if (!report) return;
   const std::wstring& text = report->text;
   // What the package tells of the install's folder and files.

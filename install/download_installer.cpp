@@ -61,9 +61,9 @@ void CDownloadInstaller::Start() {
   WriteLog(L"DL_TYPE=%d\r\n", job_.downloadType);
 
   // Every report goes to the window first, then the stage takes its step.
-  StageCallback downloadStage = [this](int32_t code, double value, const wchar_t* text) {
-    windowCallback_(code, value, text);
-    switch (code) {
+  StageCallback downloadStage = [this](const StageReport& report) {
+    windowCallback_(report);
+    switch (report.code) {
       case DL_CODE_START: {
         WriteLog(L"DL_CODE_START\r\n");
         std::wstring created;
@@ -96,9 +96,9 @@ void CDownloadInstaller::Start() {
         break;
     }
   };
-  StageCallback uninstallStage = [this](int32_t code, double value, const wchar_t* text) {
-    windowCallback_(code, value, text);
-    switch (code) {
+  StageCallback uninstallStage = [this](const StageReport& report) {
+    windowCallback_(report);
+    switch (report.code) {
       case UNIST_CODE_START:
         WriteLog(L"UNIST_CODE_START\r\n");
         break;
@@ -119,9 +119,9 @@ void CDownloadInstaller::Start() {
         break;
     }
   };
-  StageCallback installStage = [this](int32_t code, double value, const wchar_t* text) {
-    windowCallback_(code, value, text);
-    switch (code) {
+  StageCallback installStage = [this](const StageReport& report) {
+    windowCallback_(report);
+    switch (report.code) {
       case IST_CODE_START:
         WriteLog(L"IST_CODE_START\r\n");
         break;
