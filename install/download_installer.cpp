@@ -65,7 +65,7 @@ void CDownloadInstaller::Start() {
     windowCallback_(report);
     switch (report.code) {
       case DL_CODE_START: {
-        WriteLog(L"DL_CODE_START\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         std::wstring created;
         Utils::CreateFolderTree(job_.installDir, &created);
         if (createdFolder_.empty()) createdFolder_ = created;
@@ -75,21 +75,21 @@ void CDownloadInstaller::Start() {
         break;
       }
       case DL_CODE_PROGRESS:
-        WriteLog(L"DL_CODE_PROGRESS\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       case DL_CODE_SUCCESS:
         WriteLog(L"DOWNLOAD_SUCCESS\r\n");
         installer_->Start(acceptedPackage_->Take());
-        WriteLog(L"DL_CODE_SUCCESS\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       case DL_CODE_FAIL:
-        WriteLog(L"DL_CODE_FAIL\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         acceptedPackage_->Take();  // a failed download hands nothing over; were it to, the clean-up must win
         CleanUpPackage();
         Utils::RemoveEmptyFolders(job_.installDir, createdFolder_);
         break;
       case DL_CODE_RETRY:
-        WriteLog(L"DL_CODE_RETRY\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         downloader_->Start();
         break;
       default:
@@ -100,20 +100,20 @@ void CDownloadInstaller::Start() {
     windowCallback_(report);
     switch (report.code) {
       case UNIST_CODE_START:
-        WriteLog(L"UNIST_CODE_START\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       case UNIST_CODE_PROGRESS:
-        WriteLog(L"UNIST_CODE_PROGRESS\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       case UNIST_CODE_SUCCESS:
-        WriteLog(L"UNIST_CODE_SUCCESS\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         if (installer_) downloader_->Start();
         break;
       case UNIST_CODE_FAIL:  // the chain stops here
-        WriteLog(L"UNIST_CODE_FAIL\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       case UNIST_CODE_ERROR:
-        WriteLog(L"UNIST_CODE_ERROR\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       default:
         break;
@@ -123,14 +123,14 @@ void CDownloadInstaller::Start() {
     windowCallback_(report);
     switch (report.code) {
       case IST_CODE_START:
-        WriteLog(L"IST_CODE_START\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       case IST_CODE_SUCCESS:
         WriteLog(L"INSTALL_SUCCESS\r\n");
         CleanUpPackage();
         break;
       case IST_CODE_FAIL:
-        WriteLog(L"IST_CODE_FAIL\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         CleanUpPackage();
         break;
       default:
