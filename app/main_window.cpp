@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "app/analytics_identity.h"
-#include "app/install_record_reports.h"
 #include "app/language.h"
 #include "app/main_window_checks.h"
 #include "app/main_window_pages.h"
 #include "app/prompt_window.h"
 #include "app/settings.h"
 #include "install/download_installer.h"
+#include "install/install_record.h"
 #include "skinui/controls/combo.h"
 #include "skinui/core/control.h"
 #include "skinui/core/layouts.h"
