@@ -427,6 +427,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
   job.processIsAdmin = location_.processIsAdmin;
   job.language = PackageLanguageCode(manager_);
   job.createdFolder = createdFolder;
+  downloadScale_ = job.downloadScale;
   orchestrator_->Configure(job);
 
   if (!g_settings.isCheckNet) {
@@ -497,7 +498,7 @@ void CMainWnd::OnStageMessage(const PostedReport* report) {
       downloadClockRunning_ = true;
       break;
     case DL_CODE_PROGRESS:
-      ShowProgress(DownloadPercent(report->value, g_settings.downloadScale));
+      ShowProgress(DownloadPercent(report->value, downloadScale_));
       break;
     case DL_CODE_FAIL: {
       const int answer = Prompt(L"NetworkTipWnd.xml");
@@ -515,7 +516,7 @@ void CMainWnd::OnStageMessage(const PostedReport* report) {
       WriteAnalyticsIdentity(location_.installPath);
       break;
     case IST_CODE_PROGRESS:
-      ShowProgress(installProgress_.Report(report->value, g_settings.downloadScale));
+      ShowProgress(installProgress_.Report(report->value, downloadScale_));
       break;
     case IST_CODE_SUCCESS:
       ShowFinishedPage();
