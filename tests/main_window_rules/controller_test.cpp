@@ -451,6 +451,16 @@ TEST_F(MainWindowTest, DownloadAndPackageMoveOneBar) {
   }
 }
 
+// The download's share of the bar is the one of the job the window started.
+TEST_F(MainWindowTest, TheBarTakesTheShareOfTheJobItStarted) {
+  g_settings.downloadScale = 0.5;
+  ASSERT_TRUE(Open());
+  InstallFromPageZero();
+  g_settings.downloadScale = 0.9;  // too late for the job under way
+  Report(DL_CODE_PROGRESS, 1.0);
+  EXPECT_EQ(50, Bar()->GetValue());
+}
+
 TEST_F(MainWindowTest, AfterAMinuteOfDownloadTheTextAsksForPatience) {
   struct Case {
     uint32_t start;  // the clock at the download's start
