@@ -24,6 +24,7 @@ InstallJob JobFromSettings(const InstallerSettings& settings) {
   InstallJob job;
   job.packageUrl = settings.downloadUrl;
   job.downloadType = settings.downloadType;
+  job.downloadScale = settings.downloadScale;
   job.packageArguments = settings.instCmd;
   job.installOverRunningProduct = settings.insNew;
   job.curlReady = settings.curlReady;

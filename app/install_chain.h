@@ -21,10 +21,11 @@ class InstallChain {
 
 struct InstallerSettings;
 
-// A job with what the settings decide (package URL, download type, extra
-// package arguments, "-insnew", libcurl's readiness, the proxy setting); the
-// caller adds the folders, the flags and the language. The progress share
-// stays with the window, which alone draws the bar.
+// A job with what the settings decide (package URL, download type, the
+// download's progress share, extra package arguments, "-insnew", libcurl's
+// readiness, the proxy setting); the caller adds the folders, the flags and
+// the language. Only the window reads the progress share, from the job it
+// built.
 InstallJob JobFromSettings(const InstallerSettings& settings);
 
 // The orchestrator behind the window's interface.

@@ -1,1 +1,1 @@
-target_sources(parlomind_core PRIVATE install_location.cpp install_record_reports.cpp analytics_identity.cpp)
+target_sources(parlomind_core PRIVATE install_location.cpp analytics_identity.cpp)

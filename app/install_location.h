@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "install/install_record.h"
+
 // The account questions the default-folder rule asks. Real system probes by
 // default; tests give other answers, since Wine knows no console user.
 struct AccountProbes {
@@ -26,16 +28,14 @@ inline constexpr wchar_t kProductName[] = L"parlomind";
 // working folder (empty: none).
 using ShellOpenFunction = std::function<void(const std::wstring& file, const std::wstring& folder, int showCommand)>;
 
-class InstallLocation {
+// The record being made (installPath, uninstallerPath, productExePath,
+// pageUrl; see OpenProduct for the page) is the InstallRecord part.
+class InstallLocation : public InstallRecord {
  public:
   explicit InstallLocation(AccountProbes probes = AccountProbes::System()) : probes_(std::move(probes)) {}
 
   std::wstring registeredInstallPath;  // earlier installation's folder
   std::wstring registeredUninstaller;  // its uninstaller (read or derived)
-  std::wstring installPath;            // folder being installed into
-  std::wstring uninstallerPath;        // the new installation's uninstaller
-  std::wstring productExePath;
-  std::wstring pageUrl;                // opened with the product; see OpenProduct
   bool consoleUserIsAdmin = false;
   bool processIsAdmin = false;
 

@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "app/analytics_identity.h"
-#include "app/install_record_reports.h"
 #include "app/language.h"
 #include "app/main_window_checks.h"
 #include "app/main_window_pages.h"
 #include "app/prompt_window.h"
 #include "app/settings.h"
 #include "install/download_installer.h"
+#include "install/install_record.h"
 #include "skinui/controls/combo.h"
 #include "skinui/core/control.h"
 #include "skinui/core/layouts.h"
@@ -205,7 +205,7 @@ LRESULT CMainWnd::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT CMainWnd::OnOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
   handled = false;
   if (msg == StageMessage) {
-    const std::unique_ptr<StageReport> report = mailbox_->Take(lParam);
+    const std::unique_ptr<PostedReport> report = mailbox_->Take(lParam);
     OnStageMessage(report.get());
   } else if (msg == NetworkCheckMessage) {
     if (SkinUI::CControlUI* root = manager_.GetRoot())
@@ -427,6 +427,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
   job.processIsAdmin = location_.processIsAdmin;
   job.language = PackageLanguageCode(manager_);
   job.createdFolder = createdFolder;
+  downloadScale_ = job.downloadScale;
   orchestrator_->Configure(job);
 
   if (!g_settings.isCheckNet) {
@@ -486,7 +487,7 @@ void CMainWnd::PromptProductRunning() { Prompt(L"MessageBox1Wnd.xml", kTextProdu
 
 // ---- Stage reports --------------------------------------------------------------
 
-void CMainWnd::OnStageMessage(const StageReport* report) {
+void CMainWnd::OnStageMessage(const PostedReport* report) {
   if (!report) return;
   const std::wstring& text = report->text;
   // What the package tells of the install's folder and files.
@@ -497,7 +498,7 @@ void CMainWnd::OnStageMessage(const StageReport* report) {
       downloadClockRunning_ = true;
       break;
     case DL_CODE_PROGRESS:
-      ShowProgress(DownloadPercent(report->value, g_settings.downloadScale));
+      ShowProgress(DownloadPercent(report->value, downloadScale_));
       break;
     case DL_CODE_FAIL: {
       const int answer = Prompt(L"NetworkTipWnd.xml");
@@ -515,7 +516,7 @@ void CMainWnd::OnStageMessage(const StageReport* report) {
       WriteAnalyticsIdentity(location_.installPath);
       break;
     case IST_CODE_PROGRESS:
-      ShowProgress(installProgress_.Report(report->value, g_settings.downloadScale));
+      ShowProgress(installProgress_.Report(report->value, downloadScale_));
       break;
     case IST_CODE_SUCCESS:
       ShowFinishedPage();

@@ -97,7 +97,7 @@ class CMainWnd : public CSkinFrame {
   void AfterDestroy(HWND hwnd) override;
 
   // One stage report; null is ignored.
-  virtual void OnStageMessage(const StageReport* report);
+  virtual void OnStageMessage(const PostedReport* report);
 
  private:
   void FindControls();
@@ -169,6 +169,7 @@ class CMainWnd : public CSkinFrame {
   uint32_t downloadClockStart_ = 0;
   bool downloadClockRunning_ = false;
   InstallProgress installProgress_;
+  double downloadScale_ = InstallJob().downloadScale;  // of the job last handed to the chain
   int startPage_ = 0;
   bool previousInstallPresent_ = false;
   // The choices of the last install that passed its checks. "重新安装" after

@@ -10,7 +10,7 @@ void StageMailbox::Open(HWND window) {
 }
 
 void StageMailbox::Close() {
-  std::vector<std::unique_ptr<StageReport>> dropped;
+  std::vector<std::unique_ptr<PostedReport>> dropped;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     window_ = nullptr;
@@ -18,11 +18,12 @@ void StageMailbox::Close() {
   }
 }
 
-bool StageMailbox::Post(int32_t code, double value, const wchar_t* text) {
-  auto report = std::make_unique<StageReport>();
-  report->code = code;
-  report->value = value;
-  report->text = text ? text : L"";
+bool StageMailbox::Post(const StageReport& posted) {
+  auto report = std::make_unique<PostedReport>();
+  report->code = posted.code;
+  report->value = posted.value;
+  report->text = posted.text ? posted.text : L"";
+  report->cause = posted.cause;
   const LPARAM lParam = reinterpret_cast<LPARAM>(report.get());
   // The record is registered before its message can be handled, and the lock
   // keeps Close from running between the check and the post.
@@ -34,13 +35,13 @@ bool StageMailbox::Post(int32_t code, double value, const wchar_t* text) {
   return false;
 }
 
-std::unique_ptr<StageReport> StageMailbox::Take(LPARAM lParam) {
+std::unique_ptr<PostedReport> StageMailbox::Take(LPARAM lParam) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = std::find_if(pending_.begin(), pending_.end(), [lParam](const std::unique_ptr<StageReport>& r) {
+  auto it = std::find_if(pending_.begin(), pending_.end(), [lParam](const std::unique_ptr<PostedReport>& r) {
     return reinterpret_cast<LPARAM>(r.get()) == lParam;
   });
   if (it == pending_.end()) return nullptr;
-  std::unique_ptr<StageReport> report = std::move(*it);
+  std::unique_ptr<PostedReport> report = std::move(*it);
   pending_.erase(it);
   return report;
 }
@@ -51,5 +52,5 @@ size_t StageMailbox::Pending() const {
 }
 
 StageCallback MailboxCallback(std::shared_ptr<StageMailbox> mailbox) {
-  return [mailbox](int32_t code, double value, const wchar_t* text) { mailbox->Post(code, value, text); };
+  return [mailbox](const StageReport& report) { mailbox->Post(report); };
 }

@@ -1,7 +1,7 @@
 #pragma once
 // How stage reports cross from the installation's worker threads to the main
 // window. A worker never touches the window: the report is copied into a
-// StageReport on the heap and posted as StageMessage (wParam 0, lParam the
+// PostedReport on the heap and posted as StageMessage (wParam 0, lParam the
 // record). The window takes the record back from the mailbox and frees it.
 //
 // The mailbox keeps every record it has posted and not yet handed back, so
@@ -19,10 +19,12 @@
 
 #include "download/stage.h"
 
-struct StageReport {
+// A StageReport that owns its text.
+struct PostedReport {
   int32_t code = 0;
   double value = 0.0;
   std::wstring text;
+  int32_t cause = 0;
 };
 
 // The window message of a stage report.
@@ -46,10 +48,10 @@ class StageMailbox {
 
   // Any thread: copies the report and posts it. False when it was dropped
   // (no window, or the post failed); nothing is left allocated then.
-  bool Post(int32_t code, double value, const wchar_t* text);
+  bool Post(const StageReport& report);
   // UI thread: the record a StageMessage carried, now owned by the caller;
   // null for an lParam this mailbox did not post or has freed.
-  std::unique_ptr<StageReport> Take(LPARAM lParam);
+  std::unique_ptr<PostedReport> Take(LPARAM lParam);
 
   // Records posted and not yet taken or freed.
   size_t Pending() const;
@@ -57,7 +59,7 @@ class StageMailbox {
  private:
   mutable std::mutex mutex_;
   HWND window_ = nullptr;
-  std::vector<std::unique_ptr<StageReport>> pending_;
+  std::vector<std::unique_ptr<PostedReport>> pending_;
 };
 
 // The StageCallback the window gives its orchestrator: every report, on

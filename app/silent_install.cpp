@@ -11,10 +11,10 @@
 #include "app/command_line.h"
 #include "app/install_chain.h"
 #include "app/install_location.h"
-#include "app/install_record_reports.h"
 #include "app/main_window_checks.h"
 #include "app/settings.h"
 #include "install/download_installer.h"
+#include "install/install_record.h"
 #include "utils/disk.h"
 #include "utils/log.h"
 #include "utils/network.h"
@@ -22,20 +22,22 @@
 #include "utils/text.h"
 
 namespace {
+// A StageReport that owns its text.
 struct Report {
   int32_t code = 0;
   double value = 0;
   std::wstring text;
+  int32_t cause = 0;
 };
 
 // Reports arrive on worker threads; they are handled here in arrival order on
 // the thread that runs the install, as the window handles its posted copies.
 class ReportQueue {
  public:
-  void Push(int32_t code, double value, const wchar_t* text) {
+  void Push(const StageReport& report) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      reports_.push_back({code, value, text ? text : L""});
+      reports_.push_back({report.code, report.value, report.text ? report.text : L"", report.cause});
     }
     ready_.notify_one();
   }
@@ -134,7 +136,7 @@ int RunSilentInstall(const CommandLineOptions& options, const SilentInstallSeams
   job.consoleUserIsAdmin = location.consoleUserIsAdmin;
   job.processIsAdmin = location.processIsAdmin;
   job.createdFolder = createdFolder;
-  CDownloadInstaller chain([&queue](int32_t code, double value, const wchar_t* text) { queue.Push(code, value, text); });
+  CDownloadInstaller chain([&queue](const StageReport& report) { queue.Push(report); });
   chain.Configure(std::move(job));
   chain.Start();
 
@@ -151,14 +153,14 @@ int RunSilentInstall(const CommandLineOptions& options, const SilentInstallSeams
         WriteLog(L"silent install finished into %s\r\n", location.installPath.c_str());
         return kSilentInstalled;
       case IST_CODE_FAIL:
-        WriteLog(L"silent install: the package failed (%g) %s\r\n", r.value, r.text.c_str());
+        WriteLog(L"silent install: the package failed (%g) %s\r\n", LoggedFigure(r.value, r.cause), r.text.c_str());
         return kSilentPackageFailed;
       case DL_CODE_FAIL:
-        WriteLog(L"silent install: the download failed (%g) %s\r\n", r.value, r.text.c_str());
+        WriteLog(L"silent install: the download failed (%g) %s\r\n", LoggedFigure(r.value, r.cause), r.text.c_str());
         return kSilentDownloadFailed;
       case UNIST_CODE_FAIL:
       case UNIST_CODE_ERROR:
-        WriteLog(L"silent install: the old version was not removed (%g) %s\r\n", r.value, r.text.c_str());
+        WriteLog(L"silent install: the old version was not removed (%g) %s\r\n", LoggedFigure(r.value, r.cause), r.text.c_str());
         return kSilentRemovalFailed;
       default:
         break;

@@ -31,12 +31,12 @@ void CCurlDownloader::Start() {
   unsigned long error = 0;
   if (worker.Launch(this, &CCurlDownloader::dlThreadFun, &error) || stopping) return;
   WriteLog(L"the download worker did not start:%lu\r\n", error);
-  Report(DL_CODE_FAIL, NoWorkerFailValue(error), kTagLibCurl);
+  Report(DL_CODE_FAIL, 0.0, kTagLibCurl, NoWorkerFailCause(error));
 }
 
-void CCurlDownloader::Report(int32_t code, double value, const wchar_t* text) {
+void CCurlDownloader::Report(int32_t code, double value, const wchar_t* text, int32_t cause) {
   if (stopping || !callback) return;
-  callback(code, value, text);
+  callback(StageReport{code, value, text, cause});
 }
 
 bool CCurlDownloader::Pause(DWORD ms) {
@@ -66,7 +66,7 @@ unsigned CCurlDownloader::dlThreadFun(void* downloader) {
     if (self->stopping) return 0;
     if (result == CurlClient::kProxyAuthRequired) {
       WriteLog(L"%s\r\n", kMsgProxyAuthRequired);
-      self->Report(DL_CODE_FAIL, static_cast<double>(result), kMsgProxyAuthRequired);
+      self->Report(DL_CODE_FAIL, 0.0, kMsgProxyAuthRequired, result);
       return 0;
     }
     budget -= result == CURLE_PARTIAL_FILE ? 1 : 2;
@@ -74,7 +74,7 @@ unsigned CCurlDownloader::dlThreadFun(void* downloader) {
       // Failed for good: the part file goes now, not when the downloader
       // does, so that nothing of the download is left in the folder.
       Download::RemoveFile(self->client.GetFilePath(true));
-      self->Report(DL_CODE_FAIL, static_cast<double>(result), kTagLibCurl);
+      self->Report(DL_CODE_FAIL, 0.0, kTagLibCurl, result);
       return 0;
     }
     WriteLog(L"CurlDownLoader Code=%d proxy=%s\r\n", result,

@@ -42,7 +42,7 @@ class CCurlDownloader : public CDownloader {
  private:
   static unsigned dlThreadFun(void* downloader);
   static void OnClientProgress(void* owner, double speed, double reserved, double percent);
-  void Report(int32_t code, double value, const wchar_t* text);
+  void Report(int32_t code, double value, const wchar_t* text, int32_t cause = 0);
   // False when the downloader is being destroyed.
   bool Pause(DWORD ms);
 

@@ -27,12 +27,10 @@ class CDownloader {
   virtual void Start() = 0;
 };
 
-// DL_CODE_FAIL's value when a downloader's worker thread could not be had:
+// DL_CODE_FAIL's cause when a downloader's worker thread could not be had:
 // the system's reason as an HRESULT (a negative number). Without its worker a
 // downloader would never report anything, and its owner would wait for ever.
-inline double NoWorkerFailValue(unsigned long error) {
-  return static_cast<double>(static_cast<int32_t>(HRESULT_FROM_WIN32(error)));
-}
+inline int32_t NoWorkerFailCause(unsigned long error) { return static_cast<int32_t>(HRESULT_FROM_WIN32(error)); }
 
 // Download type 2: the system's URL download; 3: two parallel ranges; any
 // other value: one libcurl stream.

@@ -47,7 +47,7 @@ void CMTCurlDownloader::Start() {
   unsigned long error = 0;
   if (worker.Launch(this, &CMTCurlDownloader::Start_Down, &error) || stopping) return;
   WriteLog(L"the download worker did not start:%lu\r\n", error);
-  Report(DL_CODE_FAIL, NoWorkerFailValue(error), kTagLibCurl);
+  Report(DL_CODE_FAIL, 0.0, kTagLibCurl, NoWorkerFailCause(error));
 }
 
 std::wstring CMTCurlDownloader::PartPath(int index) const { return targetPath + L"_" + std::to_wstring(index); }
@@ -77,9 +77,9 @@ void CMTCurlDownloader::JoinAttemptThreads() {
   last.reset();  // the finisher may still be returning from the retry request
 }
 
-void CMTCurlDownloader::Report(int32_t code, double value, const wchar_t* text) {
+void CMTCurlDownloader::Report(int32_t code, double value, const wchar_t* text, int32_t cause) {
   if (stopping || !callback) return;
-  callback(code, value, text);
+  callback(StageReport{code, value, text, cause});
 }
 
 bool CMTCurlDownloader::Pause(DWORD ms) {
@@ -507,10 +507,10 @@ unsigned CMTCurlDownloader::waitForFinishThreadFun(void* downloader) {
     // The download has failed for good: nothing is left to resume, and the
     // part files may fill a drive that is needed elsewhere.
     self->DeletePartFiles();
-    self->Report(DL_CODE_FAIL, static_cast<double>(firstError), kTagLibCurl);
+    self->Report(DL_CODE_FAIL, 0.0, kTagLibCurl, firstError);
   } else {
     self->retried = true;
-    self->Report(DL_CODE_RETRY, static_cast<double>(firstError), kTagLibCurl);
+    self->Report(DL_CODE_RETRY, 0.0, kTagLibCurl, firstError);
   }
   return 0;
 }

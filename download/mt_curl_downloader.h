@@ -90,7 +90,7 @@ class CMTCurlDownloader : public CDownloader {
   void ClearParts();
   void DeletePartFiles();
   void JoinAttemptThreads();
-  void Report(int32_t code, double value, const wchar_t* text);
+  void Report(int32_t code, double value, const wchar_t* text, int32_t cause = 0);
   bool Pause(DWORD ms);
 
   std::vector<std::unique_ptr<DownloadPartNode>> parts;

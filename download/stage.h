@@ -1,18 +1,34 @@
 #pragma once
 // The one report channel of the installation chain. Every stage (download,
 // removal of the old version, package run) calls a StageCallback synchronously
-// on its own worker thread with a code from the table below, a value and a
-// text. The text is valid only during the call and is never null (an empty
-// report carries L""). Receivers ignore codes they do not know.
+// on its own worker thread with a StageReport: a code from the table below, a
+// value, a text and, for a failure, its cause. Receivers ignore codes they do
+// not know.
 #include <cstdint>
 #include <functional>
 
-using StageCallback = std::function<void(int32_t code, double value, const wchar_t* text)>;
+struct StageReport {
+  int32_t code = 0;
+  // Progress fractions and the stage's own figures (see the table).
+  double value = 0.0;
+  // Valid only during the call and never null (an empty report carries L"").
+  const wchar_t* text = L"";
+  // What the failing call answered: a libcurl result, a part's status or an
+  // HRESULT (negative); 0 when nothing failed or the stage has no such code.
+  int32_t cause = 0;
+};
+
+using StageCallback = std::function<void(const StageReport& report)>;
+
+// The figure a log line shows for a report: its cause when it has one, else
+// its value.
+inline double LoggedFigure(double value, int32_t cause) { return cause != 0 ? static_cast<double>(cause) : value; }
 
 enum StageCode : int32_t {
-  // Downloaders. Value: START 1.0; PROGRESS fraction 0..1; FAIL the failing
-  // code (libcurl result, part status or COM result; 1.0 empty target path;
-  // 0.0 unresolved URL); RETRY/MESSAGE 0.0 or the first failing part status.
+  // Downloaders. Value: START 1.0; PROGRESS fraction 0..1; FAIL 1.0 for an
+  // empty target path, else 0.0; RETRY/MESSAGE 0.0. Cause: FAIL the failing
+  // code (libcurl result, part status or HRESULT; 0 for an unresolved URL or
+  // a refused package); RETRY the first failing part's status, or 0.
   // Text: SUCCESS/FAIL carry the tag "LibCurl" or "URLDownloadToFile"; a
   // libcurl FAIL because the proxy refused our credentials carries
   // kMsgProxyAuthRequired instead.

@@ -116,7 +116,7 @@ STDMETHODIMP CWinDownloader::CBindCallback::OnProgress(ULONG progress, ULONG pro
   // The digest travels in the final URL; the moniker tells each new address.
   if (statusCode == BINDSTATUS_REDIRECTING && statusText) redirectUrl_ = statusText;
   if (progressMax == 0) return S_OK;
-  if (progress_) progress_(DL_CODE_PROGRESS, static_cast<double>(progress) / static_cast<double>(progressMax), L"");
+  if (progress_) progress_(StageReport{DL_CODE_PROGRESS, static_cast<double>(progress) / static_cast<double>(progressMax)});
   return S_OK;
 }
 
@@ -221,12 +221,12 @@ void CWinDownloader::Start() {
     TerminateThread(worker.Handle(), 1);  // suspended for good: it could never be joined
     worker.Join();
   }
-  Report(DL_CODE_FAIL, NoWorkerFailValue(worker.Error()), kTagUrlDownload);
+  Report(DL_CODE_FAIL, 0.0, kTagUrlDownload, NoWorkerFailCause(worker.Error()));
 }
 
-void CWinDownloader::Report(int32_t code, double value, const wchar_t* text) {
+void CWinDownloader::Report(int32_t code, double value, const wchar_t* text, int32_t cause) {
   if (stopping || !callback) return;
-  callback(code, value, text);
+  callback(StageReport{code, value, text, cause});
 }
 
 std::wstring CWinDownloader::EncodeUrl(const std::wstring& url) {
@@ -322,7 +322,7 @@ HRESULT CWinDownloader::Attempt(const std::wstring& target, std::wstring* finalU
   // This attempt's own callback: whatever its bind delivers after the
   // attempt is over finds it detached, never the next attempt's file.
   const Utils::UniqueCom<CBindCallback> bindCallback = CBindCallback::Create(
-      file.Get(), [this](int32_t code, double value, const wchar_t* text) { Report(code, value, text); });
+      file.Get(), [this](const StageReport& report) { Report(report.code, report.value, report.text, report.cause); });
   if (!bindCallback) {
     WriteLog(L"no memory for the bind-status callback\r\n");
     return E_OUTOFMEMORY;
@@ -394,7 +394,7 @@ unsigned CWinDownloader::DownloadThread(void* downloader) {
     else
       Sleep(kAttemptPauseMs);
     if (attempt == kAttempts)
-      self->Report(DL_CODE_FAIL, static_cast<double>(static_cast<int32_t>(first)), kTagUrlDownload);
+      self->Report(DL_CODE_FAIL, 0.0, kTagUrlDownload, static_cast<int32_t>(first));
   }
   return 0;
 }

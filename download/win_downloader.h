@@ -15,8 +15,8 @@
 // differs from the final URL's digest segment fails the attempt and the file
 // is deleted; a URL without a digest segment gets DL_CODE_MESSAGE and no
 // check. No resume, never DL_CODE_RETRY: up to three attempts, each failure
-// followed by a one-second pause, then DL_CODE_FAIL with the first failure's
-// HRESULT. Only the first Start has an effect.
+// followed by a one-second pause, then DL_CODE_FAIL whose cause is the first
+// failure's HRESULT. Only the first Start has an effect.
 #include <urlmon.h>
 
 #include <atomic>
@@ -144,7 +144,7 @@ class CWinDownloader : public CDownloader {
   // Checks a complete file against the final URL's digest segment and the
   // publisher pin: kDigestMismatch, or the signature's refusal code.
   HRESULT Verify(const std::wstring& finalUrl);
-  void Report(int32_t code, double value, const wchar_t* text);
+  void Report(int32_t code, double value, const wchar_t* text, int32_t cause = 0);
 
   StageCallback callback;
   std::wstring targetPath;

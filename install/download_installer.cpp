@@ -61,11 +61,11 @@ void CDownloadInstaller::Start() {
   WriteLog(L"DL_TYPE=%d\r\n", job_.downloadType);
 
   // Every report goes to the window first, then the stage takes its step.
-  StageCallback downloadStage = [this](int32_t code, double value, const wchar_t* text) {
-    windowCallback_(code, value, text);
-    switch (code) {
+  StageCallback downloadStage = [this](const StageReport& report) {
+    windowCallback_(report);
+    switch (report.code) {
       case DL_CODE_START: {
-        WriteLog(L"DL_CODE_START\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         std::wstring created;
         Utils::CreateFolderTree(job_.installDir, &created);
         if (createdFolder_.empty()) createdFolder_ = created;
@@ -75,62 +75,62 @@ void CDownloadInstaller::Start() {
         break;
       }
       case DL_CODE_PROGRESS:
-        WriteLog(L"DL_CODE_PROGRESS\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       case DL_CODE_SUCCESS:
         WriteLog(L"DOWNLOAD_SUCCESS\r\n");
         installer_->Start(acceptedPackage_->Take());
-        WriteLog(L"DL_CODE_SUCCESS\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       case DL_CODE_FAIL:
-        WriteLog(L"DL_CODE_FAIL\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         acceptedPackage_->Take();  // a failed download hands nothing over; were it to, the clean-up must win
         CleanUpPackage();
         Utils::RemoveEmptyFolders(job_.installDir, createdFolder_);
         break;
       case DL_CODE_RETRY:
-        WriteLog(L"DL_CODE_RETRY\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         downloader_->Start();
         break;
       default:
         break;
     }
   };
-  StageCallback uninstallStage = [this](int32_t code, double value, const wchar_t* text) {
-    windowCallback_(code, value, text);
-    switch (code) {
+  StageCallback uninstallStage = [this](const StageReport& report) {
+    windowCallback_(report);
+    switch (report.code) {
       case UNIST_CODE_START:
-        WriteLog(L"UNIST_CODE_START\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       case UNIST_CODE_PROGRESS:
-        WriteLog(L"UNIST_CODE_PROGRESS\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       case UNIST_CODE_SUCCESS:
-        WriteLog(L"UNIST_CODE_SUCCESS\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         if (installer_) downloader_->Start();
         break;
       case UNIST_CODE_FAIL:  // the chain stops here
-        WriteLog(L"UNIST_CODE_FAIL\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       case UNIST_CODE_ERROR:
-        WriteLog(L"UNIST_CODE_ERROR\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       default:
         break;
     }
   };
-  StageCallback installStage = [this](int32_t code, double value, const wchar_t* text) {
-    windowCallback_(code, value, text);
-    switch (code) {
+  StageCallback installStage = [this](const StageReport& report) {
+    windowCallback_(report);
+    switch (report.code) {
       case IST_CODE_START:
-        WriteLog(L"IST_CODE_START\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         break;
       case IST_CODE_SUCCESS:
         WriteLog(L"INSTALL_SUCCESS\r\n");
         CleanUpPackage();
         break;
       case IST_CODE_FAIL:
-        WriteLog(L"IST_CODE_FAIL\r\n");
+        WriteLog(L"%s\r\n", StageCodeName(report.code));
         CleanUpPackage();
         break;
       default:

@@ -30,6 +30,7 @@ struct InstallJob {
   std::wstring language;           // the package's "-inslang="; empty gives none
   std::wstring packageArguments;   // extra arguments for the package ("-instcmd")
   int downloadType = 1;            // see CreateDownloader
+  double downloadScale = 0.7;      // the download's share of the progress bar (the window's)
   bool installOverRunningProduct = false;  // "-insnew": wait for the product to end
   bool curlReady = true;           // libcurl's process-wide set-up succeeded
   // "host:port" or "direct" from the command line or the settings file;

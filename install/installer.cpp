@@ -57,7 +57,7 @@ void CInstaller::Start(Utils::FileLock package) {
 }
 
 void CInstaller::Report(int32_t code, double value, const wchar_t* text) {
-  if (callback_) callback_(code, value, text);
+  if (callback_) callback_(StageReport{code, value, text});
 }
 
 void CInstaller::Run() {

@@ -53,7 +53,7 @@ void UnInstaller::Start() {
 }
 
 void UnInstaller::Report(int32_t code, double value, const wchar_t* text) {
-  if (callback_) callback_(code, value, text);
+  if (callback_) callback_(StageReport{code, value, text});
 }
 
 void UnInstaller::Run() {

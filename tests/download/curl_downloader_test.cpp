@@ -82,12 +82,12 @@ TEST_F(CurlDownloaderTest, TheRetryBudget) {
     const char* name;
     std::string options;
     size_t attempts;
-    double failValue;
+    int32_t failCause;
     int code22Lines, code18Lines;
   } cases[] = {
-      {"server errors", "err=404", 6, 22.0, 5, 0},
-      {"partial transfers", "dropafter=65536", 12, 18.0, 0, 11},
-      {"four partial, then errors", "dropafter=65536,dropaftern=1-4,err=500,errn=5-99", 8, 22.0, 3, 4},
+      {"server errors", "err=404", 6, 22, 5, 0},
+      {"partial transfers", "dropafter=65536", 12, 18, 0, 11},
+      {"four partial, then errors", "dropafter=65536,dropaftern=1-4,err=500,errn=5-99", 8, 22, 3, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,7 +99,8 @@ TEST_F(CurlDownloaderTest, TheRetryBudget) {
     const auto events = Download(PackageUrl("id=" + id + "," + c.options));
     EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), Codes());
     const Event fail = Find(events, DL_CODE_FAIL);
-    EXPECT_EQ(c.failValue, fail.value);
+    EXPECT_EQ(c.failCause, fail.cause);
+    EXPECT_EQ(0.0, fail.value) << "the cause has a field of its own";
     EXPECT_EQ(kTagLibCurl, fail.text);
 
     const auto gets = Gets(RequestLog(id));
@@ -141,7 +142,7 @@ TEST_F(CurlDownloaderTest, AMismatchAsksForOneRetry) {
   const auto events = Download(PackageUrl("id=" + UniqueId() + ",dg=bad"));
   EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_MESSAGE, DL_CODE_RETRY}), Codes());
   EXPECT_EQ(kMsgCurlMd5Mismatch, Find(events, DL_CODE_MESSAGE).text);
-  EXPECT_EQ(0.0, Find(events, DL_CODE_RETRY).value);
+  EXPECT_EQ(0, Find(events, DL_CODE_RETRY).cause);
   EXPECT_EQ(kTagLibCurl, Find(events, DL_CODE_RETRY).text);
 }
 
@@ -151,7 +152,7 @@ TEST_F(CurlDownloaderTest, ASecondMismatchFailsInsteadOfASecondRetry) {
   EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_MESSAGE, DL_CODE_RETRY, DL_CODE_START, DL_CODE_MESSAGE,
                                   DL_CODE_FAIL}),
             Codes());
-  EXPECT_EQ(0.0, Find(events, DL_CODE_FAIL).value);
+  EXPECT_EQ(0, Find(events, DL_CODE_FAIL).cause);
   EXPECT_EQ(kTagLibCurl, Find(events, DL_CODE_FAIL).text);
   // The retry downloads the whole file again with the URL resolved before.
   const auto log = RequestLog(id);

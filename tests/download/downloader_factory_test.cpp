@@ -19,7 +19,7 @@ TEST(CreateDownloader, TheTypeChoosesTheImplementation) {
     request.type = c.type;
     request.url = L"http://127.0.0.1:9/x/pkg.exe";
     request.targetPath = target;
-    auto d = CreateDownloader(request, [](int32_t, double, const wchar_t*) {});
+    auto d = CreateDownloader(request, [](const StageReport&) {});
     ASSERT_TRUE(d) << c.type;
     const char* kind = dynamic_cast<CWinDownloader*>(d.get())      ? "win"
                        : dynamic_cast<CMTCurlDownloader*>(d.get()) ? "mt"

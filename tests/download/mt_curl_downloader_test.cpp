@@ -112,7 +112,7 @@ TEST_F(MtCurlDownloaderTest, AnUnresolvableDownloadFailsAtOnce) {
     SCOPED_TRACE(testing::PrintToString(url));
     const auto events = Download(url);
     EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), Codes());
-    EXPECT_EQ(0.0, Find(events, DL_CODE_FAIL).value);
+    EXPECT_EQ(0, Find(events, DL_CODE_FAIL).cause);
     EXPECT_EQ(kTagLibCurl, Find(events, DL_CODE_FAIL).text);
   }
 }
@@ -127,7 +127,8 @@ TEST_F(MtCurlDownloaderTest, AHalfDoneFirstPartIsResumedByTheRetry) {
                                      "err=500,errn=2-8,errbelow=12500000"),
                           /*answerRetry=*/true);
   EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_RETRY, DL_CODE_START, DL_CODE_SUCCESS}), Codes());
-  EXPECT_EQ(22.0, Find(events, DL_CODE_RETRY).value) << "the first failing part's libcurl result";
+  EXPECT_EQ(22, Find(events, DL_CODE_RETRY).cause) << "the first failing part's libcurl result";
+  EXPECT_EQ(0.0, Find(events, DL_CODE_RETRY).value) << "the cause has a field of its own";
   EXPECT_EQ(25000000, SizeOfFile(target));
 
   const auto gets = Gets(RequestLog(id));
@@ -158,17 +159,17 @@ TEST_F(MtCurlDownloaderTest, PartsRetryWithinTheirBudget) {
     const char* name;
     std::string options;
     size_t attempts;
-    double value;
+    int32_t cause;
   } cases[] = {
-      {"server errors", "err=500", 7, 22.0},
-      {"partial transfers", "dropafter=65536", 13, 18.0},
+      {"server errors", "err=500", 7, 22},
+      {"partial transfers", "dropafter=65536", 13, 18},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string id = UniqueId();
     const auto events = Download(PackageUrl("id=" + id + "," + c.options));
     EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_RETRY}), Codes());
-    EXPECT_EQ(c.value, Find(events, DL_CODE_RETRY).value);
+    EXPECT_EQ(c.cause, Find(events, DL_CODE_RETRY).cause);
     const auto gets = Gets(RequestLog(id));
     ASSERT_EQ(c.attempts, gets.size());
     for (size_t i = 1; i < gets.size(); ++i) EXPECT_GE(gets[i].time - gets[i - 1].time, 0.35) << i;
@@ -179,7 +180,7 @@ TEST_F(MtCurlDownloaderTest, ASecondFailedAttemptFails) {
   const std::string id = UniqueId();
   const auto events = Download(PackageUrl("id=" + id + ",err=404"), true);
   EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_RETRY, DL_CODE_START, DL_CODE_FAIL}), Codes());
-  EXPECT_EQ(22.0, Find(events, DL_CODE_FAIL).value);
+  EXPECT_EQ(22, Find(events, DL_CODE_FAIL).cause);
   EXPECT_EQ(14u, Gets(RequestLog(id)).size());
   EXPECT_EQ(-1, SizeOfFile(target + L"_0")) << "nothing was reported, so nothing is kept";
 }
@@ -217,7 +218,7 @@ TEST_F(MtCurlDownloaderTest, DigestPaths) {
       EXPECT_EQ(c.message, Find(events, DL_CODE_MESSAGE).text);
     }
     if (const Event fail = Find(events, DL_CODE_FAIL); fail.code) {
-      EXPECT_EQ(0.0, fail.value);
+      EXPECT_EQ(0, fail.cause);
       EXPECT_EQ(-1, SizeOfFile(target)) << "a rejected package is deleted";
     } else {
       EXPECT_EQ(21000000, SizeOfFile(target));
@@ -234,7 +235,7 @@ TEST_F(MtCurlDownloaderTest, AServerIgnoringRangesIsNoSuccess) {
   const std::string id = UniqueId();
   const auto events = Download(PackageUrl("id=" + id + ",size=21000000,dg=none,norange=1"));
   EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_RETRY}), Codes());
-  EXPECT_EQ(static_cast<double>(CURLE_WRITE_ERROR), Find(events, DL_CODE_RETRY).value);
+  EXPECT_EQ(static_cast<int32_t>(CURLE_WRITE_ERROR), Find(events, DL_CODE_RETRY).cause);
 }
 
 TEST_F(MtCurlDownloaderTest, APartFileThatCannotBeOpenedFailsThePart) {
@@ -242,7 +243,7 @@ TEST_F(MtCurlDownloaderTest, APartFileThatCannotBeOpenedFailsThePart) {
   const std::string id = UniqueId();
   const auto events = Download(PackageUrl("id=" + id));
   EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_RETRY}), Codes());
-  EXPECT_EQ(-2.0, Find(events, DL_CODE_RETRY).value);
+  EXPECT_EQ(-2, Find(events, DL_CODE_RETRY).cause);
   EXPECT_TRUE(Gets(RequestLog(id)).empty());
   RemoveDirectoryW((target + L"_0").c_str());
 }
@@ -252,7 +253,7 @@ TEST_F(MtCurlDownloaderTest, AJoinThatCannotTakeTheTargetNameIsNoSuccess) {
   ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
   const auto events = Download(PackageUrl("id=" + UniqueId()), true);
   EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_RETRY, DL_CODE_START, DL_CODE_FAIL}), Codes());
-  EXPECT_EQ(-2.0, Find(events, DL_CODE_FAIL).value);
+  EXPECT_EQ(-2, Find(events, DL_CODE_FAIL).cause);
   EXPECT_EQ(-1, SizeOfFile(target + L"_0")) << "a failed join leaves no part files";
   RemoveDirectoryW(target.c_str());
 }
@@ -278,6 +279,6 @@ TEST_F(MtCurlDownloaderTest, WithoutLibcurlItFailsBeforeAnyRequest) {
   };
   const auto events = Download(PackageUrl("id=" + id));
   EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), Codes());
-  EXPECT_EQ(0.0, Find(events, DL_CODE_FAIL).value);
+  EXPECT_EQ(0, Find(events, DL_CODE_FAIL).cause);
   EXPECT_TRUE(RequestLog(id).empty());
 }

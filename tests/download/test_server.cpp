@@ -126,14 +126,15 @@ std::vector<Request> Gets(const std::vector<Request>& log) {
 }
 
 StageCallback Recorder::Callback() {
-  return [this](int32_t code, double value, const wchar_t* text) { Add(code, value, text); };
+  return [this](const StageReport& report) { Add(report); };
 }
 
-void Recorder::Add(int32_t code, double value, const wchar_t* text) {
+void Recorder::Add(const StageReport& report) {
+  const int32_t code = report.code;
   std::function<void()> restart;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    events_.push_back(Event{code, value, text ? text : L"(null)"});
+    events_.push_back(Event{code, report.value, report.text ? report.text : L"(null)", report.cause});
     if (code == DL_CODE_RETRY && restart_) {
       restart = restart_;
     } else if (code == DL_CODE_SUCCESS || code == DL_CODE_FAIL || code == DL_CODE_RETRY) {

@@ -58,6 +58,7 @@ struct Event {
   int32_t code = 0;
   double value = 0;
   std::wstring text;
+  int32_t cause = 0;
 };
 
 // Records every callback. An outcome is DL_CODE_SUCCESS, DL_CODE_FAIL, or a
@@ -74,7 +75,7 @@ class Recorder {
   std::vector<double> Progress();
 
  private:
-  void Add(int32_t code, double value, const wchar_t* text);
+  void Add(const StageReport& report);
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Event> events_;

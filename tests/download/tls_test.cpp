@@ -102,13 +102,13 @@ TEST_F(TlsTest, ForeignOrMisnamedCertificatesAreRefused) {
     // once per request).
     const auto single = Run<CCurlDownloader>(url);
     ASSERT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), Codes(single));
-    EXPECT_EQ(-998.0, single.back().value);
+    EXPECT_EQ(-998, single.back().cause);
     EXPECT_EQ(6, CountLog(L"(CurlClient::Head)<", L"error:60:"));
 
     ClearLog();
     const auto multi = Run<CMTCurlDownloader>(url);
     EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), Codes(multi));
-    EXPECT_EQ(0.0, multi.back().value);
+    EXPECT_EQ(0, multi.back().cause);
     EXPECT_EQ(1, CountLog(L"(CMTCurlDownloader::getRealDownloadUrl)<", L"error:60:"));
   }
 }

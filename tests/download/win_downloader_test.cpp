@@ -142,7 +142,8 @@ TEST_F(WinDownloaderTest, ThreeFailedAttemptsOneSecondApart) {
   const DWORD elapsed = GetTickCount() - begin;
   EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), recorder->Codes());
   const Event fail = Find(events, DL_CODE_FAIL);
-  EXPECT_LT(fail.value, 0.0) << "a failing HRESULT, as a signed number";
+  EXPECT_LT(fail.cause, 0) << "a failing HRESULT, as a signed number";
+  EXPECT_EQ(0.0, fail.value) << "the cause has a field of its own";
   EXPECT_EQ(kTagUrlDownload, fail.text);
   const auto gets = Gets(RequestLog(id));
   ASSERT_EQ(3u, gets.size());
@@ -168,6 +169,7 @@ TEST_F(WinDownloaderTest, AnEmptyTargetFailsAtOnce) {
   const auto events = Run(PackageUrl("id=" + UniqueId()));
   EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_FAIL}), recorder->Codes());
   EXPECT_EQ(1.0, Find(events, DL_CODE_FAIL).value);
+  EXPECT_EQ(0, Find(events, DL_CODE_FAIL).cause) << "no call failed";
   EXPECT_EQ(L"", Find(events, DL_CODE_FAIL).text);
 }
 
@@ -223,7 +225,7 @@ TEST_F(WinDownloaderTest, TheFileIsCheckedAgainstTheFinalUrlsDigest) {
       EXPECT_EQ(300000, SizeOfFile(target)) << label;
       EXPECT_EQ(1u, Gets(RequestLog(id)).size()) << label;
     } else {
-      EXPECT_EQ(static_cast<double>(CWinDownloader::kDigestMismatch), Find(events, DL_CODE_FAIL).value) << label;
+      EXPECT_EQ(CWinDownloader::kDigestMismatch, Find(events, DL_CODE_FAIL).cause) << label;
       EXPECT_EQ(-1, SizeOfFile(target)) << label << ": a file that failed is never left behind";
       EXPECT_EQ(3u, Gets(RequestLog(id)).size()) << label;
     }
@@ -309,7 +311,7 @@ TEST_F(WinDownloaderTest, ASilentServerIsAbandonedAfterEachAttempt) {
   const auto events = Run(PackageUrl("id=" + id + ",size=3000000,holdafter=100000"));
   const DWORD elapsed = GetTickCount() - begin;
   EXPECT_EQ(DL_CODE_FAIL, recorder->Codes().back());
-  EXPECT_EQ(static_cast<double>(CWinDownloader::kStalled), Find(events, DL_CODE_FAIL).value);
+  EXPECT_EQ(CWinDownloader::kStalled, Find(events, DL_CODE_FAIL).cause);
   EXPECT_EQ(3u, Gets(RequestLog(id)).size());
   EXPECT_EQ(-1, SizeOfFile(target));
   // Three times the limit and the pauses, and not much more.

@@ -54,9 +54,9 @@ NamedEvent::NamedEvent() {
 }
 
 StageCallback Reports::Callback() {
-  return [this](int32_t code, double value, const wchar_t* text) {
+  return [this](const StageReport& report) {
     std::lock_guard<std::mutex> lock(mutex_);
-    reports_.push_back({code, value, text ? text : L"(null)"});
+    reports_.push_back({report.code, report.value, report.text ? report.text : L"(null)"});
     changed_.notify_all();
   };
 }

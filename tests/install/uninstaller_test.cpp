@@ -76,13 +76,13 @@ TEST(UninstallerRun, FailWrittenJustBeforeTheEndCounts) {
   Reports reports;
   StandIn copy(kUninstaller, "write Progress=0.5\\n\nwait " + goOn.Name() + "\nwrite State=Fail\\n\n");
   const StageCallback collect = reports.Callback();
-  auto holdUntilEnded = [&](int32_t code, double value, const wchar_t* text) {
-    if (code == UNIST_CODE_PROGRESS && value == 0.5) {
+  auto holdUntilEnded = [&](const StageReport& report) {
+    if (report.code == UNIST_CODE_PROGRESS && report.value == 0.5) {
       Utils::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, std::stoul(copy.Record()[L"pid"])));
       goOn.Set();
       if (process) WaitForSingleObject(process.Get(), 10000);
     }
-    collect(code, value, text);
+    collect(report);
   };
   {
     UnInstaller uninstaller(holdUntilEnded, copy.Path(), L"C:\\old");

@@ -183,7 +183,7 @@ void MainWindowTest::SetFolderText(const std::wstring& text) {
 
 void MainWindowTest::Report(int32_t code, double value, const wchar_t* text) {
   ASSERT_TRUE(chain_->reports) << "the window made no chain";
-  chain_->reports(code, value, text);
+  chain_->reports(StageReport{code, value, text});
   // Prompts and closes inside the handling may end the window meanwhile.
   WindowsTest::PumpUntil([this] { return !Alive() || window_->PendingReports() == 0; });
   WindowsTest::Drain();

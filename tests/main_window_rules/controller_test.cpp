@@ -194,9 +194,9 @@ TEST_F(MainWindowTest, TheOrchestratorIsTheDefaultChain) {
         : reports_(std::move(reports)), asked_(std::move(asked)) {}
     void Start() override {
       ++asked_->starts;
-      reports_(DL_CODE_START, 1.0, L"");
-      reports_(DL_CODE_PROGRESS, 0.5, L"");
-      reports_(DL_CODE_FAIL, 28.0, kTagLibCurl);
+      reports_(StageReport{DL_CODE_START, 1.0, L""});
+      reports_(StageReport{DL_CODE_PROGRESS, 0.5, L""});
+      reports_(StageReport{DL_CODE_FAIL, 0.0, kTagLibCurl, 28});
     }
 
    private:
@@ -451,6 +451,16 @@ TEST_F(MainWindowTest, DownloadAndPackageMoveOneBar) {
   }
 }
 
+// The download's share of the bar is the one of the job the window started.
+TEST_F(MainWindowTest, TheBarTakesTheShareOfTheJobItStarted) {
+  g_settings.downloadScale = 0.5;
+  ASSERT_TRUE(Open());
+  InstallFromPageZero();
+  g_settings.downloadScale = 0.9;  // too late for the job under way
+  Report(DL_CODE_PROGRESS, 1.0);
+  EXPECT_EQ(50, Bar()->GetValue());
+}
+
 TEST_F(MainWindowTest, AfterAMinuteOfDownloadTheTextAsksForPatience) {
   struct Case {
     uint32_t start;  // the clock at the download's start
@@ -545,7 +555,7 @@ TEST_F(MainWindowTest, ReportsThatNeedNoReactionChangeNothing) {
 TEST_F(MainWindowTest, ForeignStageMessagesAreIgnored) {
   ASSERT_TRUE(Open());
   InstallFromPageZero();
-  StageReport forged;
+  PostedReport forged;
   forged.code = IST_CODE_SUCCESS;
   ::PostMessageW(Window().GetHWND(), StageMessage, 0, reinterpret_cast<LPARAM>(&forged));
   ::PostMessageW(Window().GetHWND(), StageMessage, 0, 0);
@@ -559,8 +569,8 @@ TEST_F(MainWindowTest, ReportsFromAWorkerThreadArriveInOrder) {
   ASSERT_TRUE(Open());
   InstallFromPageZero();
   std::thread worker([reports = chain_->reports] {
-    for (int i = 1; i <= 100; ++i) reports(DL_CODE_PROGRESS, i / 100.0, L"");
-    reports(IST_INFO_STARTUP_STYLE, 2.0, L"");
+    for (int i = 1; i <= 100; ++i) reports(StageReport{DL_CODE_PROGRESS, i / 100.0, L""});
+    reports(StageReport{IST_INFO_STARTUP_STYLE, 2.0, L""});
   });
   worker.join();
   ASSERT_TRUE(PumpUntil([this] { return Window().PendingReports() == 0; }));
@@ -855,7 +865,7 @@ TEST_F(MainWindowTest, ThePromptWaitsOverTheDisabledWindowWhileReportsGoOn) {
       seen.mainEnabled = ::IsWindowEnabled(main) != FALSE;
       if (seen.mainEnabled) ::Sleep(20);
     }
-    chain_->reports(DL_CODE_PROGRESS, 0.5, L"");
+    chain_->reports(StageReport{DL_CODE_PROGRESS, 0.5, L""});
     for (int i = 0; i < 250 && Window().PendingReports() != 0; ++i) ::Sleep(20);
     seen.reportHandled = Window().PendingReports() == 0;
     ::PostMessageW(seen.prompt, WM_CLOSE, 0, 0);  // Alt+F4: no button, the answer is "否"
@@ -887,14 +897,14 @@ TEST_F(MainWindowTest, ReportsAfterTheWindowWentAreDropped) {
   ASSERT_TRUE(Open());
   InstallFromPageZero();
   StageCallback reports = chain_->reports;
-  reports(DL_CODE_PROGRESS, 0.1, L"");
-  reports(DL_CODE_PROGRESS, 0.2, L"");
+  reports(StageReport{DL_CODE_PROGRESS, 0.1, L""});
+  reports(StageReport{DL_CODE_PROGRESS, 0.2, L""});
   ::DestroyWindow(Window().GetHWND());
   EXPECT_EQ(0u, Window().PendingReports());
-  reports(DL_CODE_PROGRESS, 0.3, L"");
+  reports(StageReport{DL_CODE_PROGRESS, 0.3, L""});
   EXPECT_EQ(0u, Window().PendingReports());
   window_.reset();
-  reports(IST_CODE_SUCCESS, 0.0, L"");  // the chain may outlive the window
+  reports(StageReport{IST_CODE_SUCCESS, 0.0, L""});  // the chain may outlive the window
 }
 
 // Everything a run of the window makes (its GDI objects, tool tips, the

@@ -73,7 +73,7 @@ TEST(StageMailbox, ReportsFromWorkersArriveOnceIntactAndInOrder) {
     workers.emplace_back([&callback, w] {
       for (int i = 0; i < kEach; ++i) {
         const std::wstring text = L"工人" + std::to_wstring(w) + L":" + std::to_wstring(i);
-        callback(1000 * (w + 1), i / 100.0, text.c_str());
+        callback(StageReport{1000 * (w + 1), i / 100.0, text.c_str(), -(1000 * w + i)});
       }
     });
   }
@@ -83,12 +83,13 @@ TEST(StageMailbox, ReportsFromWorkersArriveOnceIntactAndInOrder) {
   ASSERT_EQ(static_cast<size_t>(kWorkers * kEach), window.received.size());
   std::vector<int> next(kWorkers, 0);
   for (LPARAM lParam : window.received) {
-    std::unique_ptr<StageReport> report = mailbox->Take(lParam);
+    std::unique_ptr<PostedReport> report = mailbox->Take(lParam);
     ASSERT_NE(nullptr, report);
     const int w = report->code / 1000 - 1;
     ASSERT_TRUE(w >= 0 && w < kWorkers) << report->code;
     const int i = next[w]++;  // each worker's reports in the order it made them
     EXPECT_DOUBLE_EQ(i / 100.0, report->value);
+    EXPECT_EQ(-(1000 * w + i), report->cause);
     EXPECT_EQ(L"工人" + std::to_wstring(w) + L":" + std::to_wstring(i), report->text);
     EXPECT_EQ(nullptr, mailbox->Take(lParam)) << "a record is handed out once";
   }
@@ -99,10 +100,10 @@ TEST(StageMailbox, NullTextBecomesEmpty) {
   Receiver window;
   StageMailbox mailbox;
   mailbox.Open(window.hwnd());
-  ASSERT_TRUE(mailbox.Post(IST_CODE_FAIL, 2.0, nullptr));
+  ASSERT_TRUE(mailbox.Post(StageReport{IST_CODE_FAIL, 2.0, nullptr}));
   window.Drain();
   ASSERT_EQ(1u, window.received.size());
-  const std::unique_ptr<StageReport> report = mailbox.Take(window.received[0]);
+  const std::unique_ptr<PostedReport> report = mailbox.Take(window.received[0]);
   ASSERT_NE(nullptr, report);
   EXPECT_EQ(IST_CODE_FAIL, report->code);
   EXPECT_EQ(L"", report->text);
@@ -112,7 +113,7 @@ TEST(StageMailbox, AStageMessageItDidNotPostIsNeverRead) {
   Receiver window;
   StageMailbox mailbox;
   mailbox.Open(window.hwnd());
-  StageReport foreign;
+  PostedReport foreign;
   EXPECT_EQ(nullptr, mailbox.Take(reinterpret_cast<LPARAM>(&foreign)));
   EXPECT_EQ(nullptr, mailbox.Take(0));
   EXPECT_EQ(nullptr, mailbox.Take(static_cast<LPARAM>(0x12345678)));
@@ -134,7 +135,7 @@ TEST(StageMailbox, NothingIsPostedOrKeptWithoutAWindow) {
     if (c.open) mailbox.Open(window.hwnd());
     if (c.destroyWindow) window.Destroy();
     if (c.closeMailbox) mailbox.Close();
-    EXPECT_FALSE(mailbox.Post(DL_CODE_PROGRESS, 0.5, L"x"));
+    EXPECT_FALSE(mailbox.Post(StageReport{DL_CODE_PROGRESS, 0.5, L"x"}));
     EXPECT_EQ(0u, mailbox.Pending());
   }
 }
@@ -145,13 +146,13 @@ TEST(StageMailbox, CloseFreesTheRecordsOfDroppedMessages) {
   Receiver window;
   StageMailbox mailbox;
   mailbox.Open(window.hwnd());
-  ASSERT_TRUE(mailbox.Post(DL_CODE_START, 1.0, L""));
-  ASSERT_TRUE(mailbox.Post(DL_CODE_PROGRESS, 0.1, L""));
+  ASSERT_TRUE(mailbox.Post(StageReport{DL_CODE_START, 1.0, L""}));
+  ASSERT_TRUE(mailbox.Post(StageReport{DL_CODE_PROGRESS, 0.1, L""}));
   EXPECT_EQ(2u, mailbox.Pending());
   window.Destroy();
   mailbox.Close();
   EXPECT_EQ(0u, mailbox.Pending());
-  EXPECT_FALSE(mailbox.Post(DL_CODE_PROGRESS, 0.2, L""));
+  EXPECT_FALSE(mailbox.Post(StageReport{DL_CODE_PROGRESS, 0.2, L""}));
 }
 
 // The orchestrator may keep its callback after the window object is gone.
@@ -167,7 +168,7 @@ TEST(StageMailbox, TheCallbackKeepsTheMailboxAlive) {
     mailbox->Close();
   }
   ASSERT_FALSE(watch.expired());
-  callback(DL_CODE_PROGRESS, 0.3, L"after the window");
+  callback(StageReport{DL_CODE_PROGRESS, 0.3, L"after the window"});
   EXPECT_EQ(0u, watch.lock()->Pending());
   callback = nullptr;
   EXPECT_TRUE(watch.expired());

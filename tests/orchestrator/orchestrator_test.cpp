@@ -26,6 +26,7 @@ struct Report {
   int32_t code;
   double value;
   std::wstring text;
+  int32_t cause;
 };
 
 // Everything the chain did, in order: reports reaching the window ("W") and
@@ -37,12 +38,12 @@ class Journal {
     events_.push_back(what);
     changed_.notify_all();
   }
-  void AddReport(int32_t code, double value, const wchar_t* text) {
+  void AddReport(const StageReport& report) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      reports_.push_back({code, value, text});
+      reports_.push_back({report.code, report.value, report.text, report.cause});
     }
-    Add("W" + std::to_string(code));
+    Add("W" + std::to_string(report.code));
   }
   bool WaitFor(const std::string& what, int timeoutMs = 20000) {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -87,6 +88,7 @@ struct Step {
   int32_t code;
   double value = 0;
   std::wstring text;
+  int32_t cause = 0;
 };
 constexpr int32_t kCheckPackage = -1;
 
@@ -132,7 +134,7 @@ class ScriptedDownloader : public CDownloader {
           journal_->Add(accepted ? "accepted" : "refused");
           continue;
         }
-        callback_(s.code, s.value, s.text.c_str());
+        callback_(StageReport{s.code, s.value, s.text.c_str(), s.cause});
       }
     });
   }
@@ -164,11 +166,12 @@ class Chain : public ::testing::Test {
   // A chain whose downloader plays `scripts`; the window callback checks, for
   // the reports with a visible step, that the step has not happened yet.
   void MakeChain(std::vector<std::vector<Step>> scripts) {
-    chain_ = std::make_unique<CDownloadInstaller>([this](int32_t code, double value, const wchar_t* text) {
+    chain_ = std::make_unique<CDownloadInstaller>([this](const StageReport& report) {
+      const int32_t code = report.code;
       if (code == DL_CODE_START) folderExistedAtStart_ = FileExists(folder_);
       if (code == IST_CODE_SUCCESS || code == DL_CODE_FAIL) packageExistedAtEnd_ = FileExists(PackagePath());
-      if (onReport_) onReport_(code, value);
-      journal_.AddReport(code, value, text);
+      if (onReport_) onReport_(code, report.value);
+      journal_.AddReport(report);
     });
     factory_ = [this, scripts](int, StageCallback cb, const std::wstring&, const std::wstring& target) {
       auto d = std::make_unique<ScriptedDownloader>(&journal_, scripts, std::move(cb), target, chain_->PackageGate());
@@ -250,18 +253,21 @@ TEST_F(Chain, EveryReportReachesTheWindowOnceAndBeforeTheStep) {
 
 TEST_F(Chain, RetryStartsTheSameDownloaderFromItsOwnWorker) {
   MakeChain({{{DL_CODE_START, 1.0}, {DL_CODE_RETRY, 0, L"LibCurl"}},
-             {{DL_CODE_START, 1.0}, {DL_CODE_FAIL, 7, L"LibCurl"}}});
+             {{DL_CODE_START, 1.0}, {DL_CODE_FAIL, 0, L"LibCurl", 7}}});
   StartIn(dir_.File(L"A"));
   ASSERT_TRUE(journal_.WaitFor("W1004"));
   chain_.reset();
   const std::vector<std::string> expected = {"start", "W1001", "W1005", "start", "W1001", "W1004"};
   EXPECT_EQ(expected, journal_.Events());
   EXPECT_EQ(1, factoryCalls_);
+  const Report fail = journal_.Reports().back();
+  EXPECT_EQ(7, fail.cause) << "the failure reaches the window as it was reported";
+  EXPECT_EQ(L"LibCurl", fail.text);
 }
 
 TEST_F(Chain, LaterAttemptKeepsThePackagePathButMovesTheFolder) {
   const std::wstring a = dir_.File(L"A"), b = dir_.File(L"B");
-  MakeChain({{{DL_CODE_START, 1.0}, {DL_CODE_FAIL, 28, L"LibCurl"}},
+  MakeChain({{{DL_CODE_START, 1.0}, {DL_CODE_FAIL, 0, L"LibCurl", 28}},
              {{DL_CODE_START, 1.0}, {0, 0, L"write State=Success\\n\n"}, {DL_CODE_SUCCESS, 0, L"LibCurl"}}});
   StartIn(a);
   ASSERT_TRUE(journal_.WaitFor("W1004"));
@@ -295,7 +301,7 @@ TEST_F(Chain, AFailedDownloadRemovesTheEmptyFolderMadeForIt) {
     ASSERT_TRUE(Utils::CreateFolderTree(c.existed ? folder : parent)) << c.name;
     std::vector<Step> script = {{DL_CODE_START, 1.0}};
     if (c.leavesAFile) script.push_back({0, 0, L"exit 0\n"});
-    script.push_back({DL_CODE_FAIL, 28, L"LibCurl"});
+    script.push_back({DL_CODE_FAIL, 0, L"LibCurl", 28});
     MakeChain({script});
     StartIn(folder);
     ASSERT_TRUE(journal_.WaitFor("W1004")) << c.name;
@@ -396,7 +402,7 @@ class ChainWithOldVersion : public Chain {
 
 TEST_F(ChainWithOldVersion, RemovalRunsTheCopyThenTheDownload) {
   Scenario("write Progress=0.5\\nState=Success\\n\n");
-  MakeChain({{{DL_CODE_START, 1.0}, {DL_CODE_FAIL, 7, L"LibCurl"}}});
+  MakeChain({{{DL_CODE_START, 1.0}, {DL_CODE_FAIL, 0, L"LibCurl", 7}}});
   StartIn(dir_.File(L"New"), old_ + L"\\uninst.ep", old_);
   ASSERT_TRUE(journal_.WaitFor("W1004"));
   chain_.reset();

@@ -44,7 +44,7 @@ class RefusingFactory {
   ~RefusingFactory() { Utils::SetThreadFactoryForTests(nullptr); }
 };
 
-const double kRefusedValue = static_cast<double>(static_cast<int32_t>(HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY)));
+const int32_t kRefusedCause = static_cast<int32_t>(HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY));
 
 TEST(WorkerRefused, EveryWorkerEndsWithItsStagesFailureReport) {
   TempDir dir;
@@ -55,17 +55,18 @@ TEST(WorkerRefused, EveryWorkerEndsWithItsStagesFailureReport) {
     std::function<void(StageCallback)> run;  // makes the owner, starts it, ends it
     int32_t code;
     double value;
+    int32_t cause;
   } cases[] = {
       {"single-stream download", [&](StageCallback cb) { CCurlDownloader(cb, url, target).Start(); }, DL_CODE_FAIL,
-       kRefusedValue},
+       0.0, kRefusedCause},
       {"two-part download", [&](StageCallback cb) { CMTCurlDownloader(cb, url, target).Start(); }, DL_CODE_FAIL,
-       kRefusedValue},
+       0.0, kRefusedCause},
       {"system download", [&](StageCallback cb) { CWinDownloader(cb, url, target).Start(); }, DL_CODE_FAIL,
-       kRefusedValue},
+       0.0, kRefusedCause},
       {"package run",
        [&](StageCallback cb) { CInstaller(cb, L"\"" + target + L"\"").Start(); },
-       IST_CODE_FAIL, 2.0},
-      {"removal", [&](StageCallback cb) { UnInstaller(cb, target, dir.Path()).Start(); }, UNIST_CODE_ERROR, 0.0},
+       IST_CODE_FAIL, 2.0, 0},
+      {"removal", [&](StageCallback cb) { UnInstaller(cb, target, dir.Path()).Start(); }, UNIST_CODE_ERROR, 0.0, 0},
   };
   for (const auto& c : cases) {
     Recorder recorder;
@@ -77,6 +78,7 @@ TEST(WorkerRefused, EveryWorkerEndsWithItsStagesFailureReport) {
     ASSERT_EQ(1u, events.size()) << c.worker << ": the failure report and nothing else";
     EXPECT_EQ(c.code, events[0].code) << c.worker;
     EXPECT_EQ(c.value, events[0].value) << c.worker;
+    EXPECT_EQ(c.cause, events[0].cause) << c.worker;
   }
 }
 
@@ -93,7 +95,7 @@ TEST(WorkerRefused, TwoPartDownloadWithoutPartOrFinishingThreadsStillEnds) {
     events = run.Download(PackageUrl("id=" + UniqueId() + ",size=300000"), /*answerRetry=*/true);
   }
   EXPECT_EQ((std::vector<int32_t>{DL_CODE_START, DL_CODE_RETRY, DL_CODE_FAIL}), run.Codes());
-  EXPECT_EQ(kRefusedValue, Find(events, DL_CODE_FAIL).value);
+  EXPECT_EQ(kRefusedCause, Find(events, DL_CODE_FAIL).cause);
 }
 
 // -silent with no thread to be had: the download stage fails (2); with an

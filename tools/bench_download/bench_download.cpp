@@ -40,10 +40,12 @@ int RunDownload(int type, const std::wstring& url, const std::wstring& target) {
     request.type = type;
     request.url = url;
     request.targetPath = target;
-    auto downloader = CreateDownloader(request, [&](int32_t code, double value, const wchar_t*) {
+    auto downloader = CreateDownloader(request, [&](const StageReport& report) {
+      const int32_t code = report.code;
       if (code == DL_CODE_SUCCESS || code == DL_CODE_FAIL || code == DL_CODE_RETRY) {
         outcome = code;
-        if (code != DL_CODE_SUCCESS) std::fprintf(stderr, "outcome %d value %g\n", code, value);
+        if (code != DL_CODE_SUCCESS)
+          std::fprintf(stderr, "outcome %d value %g\n", code, LoggedFigure(report.value, report.cause));
         SetEvent(done.Get());
       }
     });

@@ -5,9 +5,8 @@
 
 #include <vector>
 
-#include "app/install_location.h"
-#include "app/install_record_reports.h"
 #include "download/stage.h"
+#include "install/install_record.h"
 
 namespace {
 
@@ -55,14 +54,14 @@ TEST(RecordReports, SequencesLeaveTheirRecord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    InstallLocation location;
-    location.installPath = kChosen;
-    location.pageUrl = kDefaultPage;
-    for (const Line& line : c.lines) EXPECT_TRUE(ApplyRecordReport(line.code, line.text, &location));
-    EXPECT_EQ(c.expected.installPath, location.installPath);
-    EXPECT_EQ(c.expected.productExePath, location.productExePath);
-    EXPECT_EQ(c.expected.uninstallerPath, location.uninstallerPath);
-    EXPECT_EQ(c.expected.pageUrl, location.pageUrl);
+    InstallRecord record;
+    record.installPath = kChosen;
+    record.pageUrl = kDefaultPage;
+    for (const Line& line : c.lines) EXPECT_TRUE(ApplyRecordReport(line.code, line.text, &record));
+    EXPECT_EQ(c.expected.installPath, record.installPath);
+    EXPECT_EQ(c.expected.productExePath, record.productExePath);
+    EXPECT_EQ(c.expected.uninstallerPath, record.uninstallerPath);
+    EXPECT_EQ(c.expected.pageUrl, record.pageUrl);
   }
 }
 
@@ -72,14 +71,14 @@ TEST(RecordReports, OtherReportsLeaveTheRecordAlone) {
                            UNIST_CODE_SUCCESS,  3006,                   0};
   for (int32_t code : codes) {
     SCOPED_TRACE(code);
-    InstallLocation location;
-    location.installPath = kChosen;
-    location.pageUrl = kDefaultPage;
-    EXPECT_FALSE(ApplyRecordReport(code, L"D:\\Other", &location));
-    EXPECT_EQ(kChosen, location.installPath);
-    EXPECT_EQ(L"", location.productExePath);
-    EXPECT_EQ(L"", location.uninstallerPath);
-    EXPECT_EQ(kDefaultPage, location.pageUrl);
+    InstallRecord record;
+    record.installPath = kChosen;
+    record.pageUrl = kDefaultPage;
+    EXPECT_FALSE(ApplyRecordReport(code, L"D:\\Other", &record));
+    EXPECT_EQ(kChosen, record.installPath);
+    EXPECT_EQ(L"", record.productExePath);
+    EXPECT_EQ(L"", record.uninstallerPath);
+    EXPECT_EQ(kDefaultPage, record.pageUrl);
   }
 }
 
