@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/install_location.h"
+#include "app/language_fonts.h"
 #include "app/language_table.h"
 #include "app/settings.h"
 #include "skinui/controls/combo.h"
@@ -113,11 +114,14 @@ int LoadLanguage(int index, const std::wstring& code) {
 
 void ApplyLanguage(SkinUI::CUIManager& manager, int index) {
   const int resolved = LoadLanguage(index, L"");
+  // Each script in the face its users expect, before anything is measured.
+  ApplyLanguageFonts(manager, resolved);
   RequestLayout(manager);
-  // These labels are as wide as their text, which the language just changed.
-  for (const wchar_t* name : {L"lbLanguage", L"lbInstallPath", L"backBtn"}) {
+  // These controls are as wide as their text, which the language just
+  // changed; one without a text (an icon button) keeps its width.
+  for (const wchar_t* name : {L"lbLanguage", L"lbInstallPath", L"backBtn", L"treatyCb", L"treatyBtn"}) {
     SkinUI::CLabelUI* label = AsLabel(manager.FindControl(name));
-    if (!label) continue;
+    if (!label || label->GetText().IsEmpty()) continue;
     const SkinUI::CUIString text = label->GetText();
     const SIZE size = SkinUI::CRenderer::MeasureText(manager.GetPaintDC(), &manager, text.GetData(),
                                                      label->GetFont(), label->GetTextStyle());
@@ -126,16 +130,33 @@ void ApplyLanguage(SkinUI::CUIManager& manager, int index) {
   g_settings.language = resolved;
 }
 
-void InitLanguageList(SkinUI::CUIManager& manager) {
+int StartLanguageIndex(int commandLineIndex, const std::wstring& installedCode, LANGID systemLanguage) {
+  if (commandLineIndex != -1) return LanguageCode(commandLineIndex) ? commandLineIndex : 0;
+  const int installed = installedCode.empty() ? -1 : LanguageIndexOfCode(installedCode);
+  if (installed >= 0) return installed;
+  return LanguageIndexForLangId(systemLanguage);
+}
+
+std::wstring InstalledLanguageCode(const std::wstring& folder) {
+  if (folder.empty()) return {};
+  const std::wstring config = JoinPath(folder, L"config.ini");
+  if (!FileExists(config)) return {};
+  wchar_t buffer[MAX_PATH] = {};
+  ::GetPrivateProfileStringW(L"Install", L"Language", L"", buffer, MAX_PATH, config.c_str());
+  return buffer;
+}
+
+void InitLanguageList(SkinUI::CUIManager& manager, const std::wstring& earlierInstallFolder) {
   SkinUI::CComboUI* combo = LanguageCombo(manager);
   if (!combo) return;
-  const int index = g_settings.language == -1 ? DefaultLanguageIndex() : g_settings.language;
+  const int index =
+      StartLanguageIndex(g_settings.language, InstalledLanguageCode(earlierInstallFolder), ::GetUserDefaultUILanguage());
   // Without "itemselect": the window would apply the language on it, and it
   // is applied right below in any case.
   combo->SelectItem(index, false, false);
   ApplyLanguage(manager, index);
-  // A language outside the list (a "-language" number it lacks) settles on
-  // another index; the list shows the one in use.
+  // A language outside the list settles on another index; the list shows
+  // the one in use.
   if (combo->GetCurSel() != g_settings.language) combo->SelectItem(g_settings.language, false, false);
 }
 

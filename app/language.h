@@ -14,6 +14,8 @@
 // An element that is not an object, whose "id" is not an integer, or whose
 // text for the language is not a string of valid UTF-8 is skipped; a missing
 // text stores the empty text under its number.
+#include <windows.h>
+
 #include <cstddef>
 #include <string>
 
@@ -39,9 +41,18 @@ int LoadLanguage(int index, const std::wstring& code);
 // Loads a language, lays the window out again, fits the labels whose width
 // follows their text, and records the index in the settings.
 void ApplyLanguage(SkinUI::CUIManager& manager, int index);
-// At start-up, when the window has "languageCombo": the language of the
-// command line or of the system, selected in the list and applied.
-void InitLanguageList(SkinUI::CUIManager& manager);
+// The language the window starts in: the command line's ("-language", -1
+// for none; a number outside the table gives 0), else the one an earlier
+// installation recorded, else the system's user interface language (not its
+// formatting locale), which falls back to en-US.
+int StartLanguageIndex(int commandLineIndex, const std::wstring& installedCode, LANGID systemLanguage);
+// The code in "config.ini" of the installation in `folder`; empty without
+// the file or the key.
+std::wstring InstalledLanguageCode(const std::wstring& folder);
+// At start-up, when the window has "languageCombo": the start language
+// (above; `earlierInstallFolder` empty without an earlier installation),
+// selected in the list and applied.
+void InitLanguageList(SkinUI::CUIManager& manager, const std::wstring& earlierInstallFolder);
 // The language recorded by the installation in `folder` (its config.ini),
 // loaded; the index it settled on.
 int InstalledLanguageIndex(SkinUI::CUIManager& manager, const std::wstring& folder);

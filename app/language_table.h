@@ -12,8 +12,9 @@ inline constexpr int kLanguageCount = 14;
 const wchar_t* LanguageCode(int index);
 // The index of a code (exact comparison); -1 when the table has none.
 int LanguageIndexOfCode(const std::wstring& code);
-// The index for a user interface language; 0 ("en-US") for every identifier
-// the table does not name, Simplified Chinese included.
+// The index for a user interface language: an identifier the table names
+// exactly, else the table's language of the same primary language (de-AT
+// reads de-DE), else 0 ("en-US").
 int LanguageIndexForLangId(LANGID langId);
 // The index for this user's interface language (GetUserDefaultUILanguage).
 int DefaultLanguageIndex();

@@ -11,6 +11,7 @@
 #include "app/main_window_pages.h"
 #include "app/prompt_window.h"
 #include "app/settings.h"
+#include "app/ui_texts.h"
 #include "install/download_installer.h"
 #include "install/install_record.h"
 #include "skinui/controls/combo.h"
@@ -39,6 +40,8 @@ constexpr uint32_t kLongestTimer = 0x7FFFFFFF;
 
 constexpr wchar_t kProductDisplayName[] = L"Parlomind";
 constexpr wchar_t kProductExe[] = L"parlomind.exe";
+// The texts the window gives its prompts come from the text table; these
+// are for a skin that brings none.
 constexpr wchar_t kCaptionNotice[] = L"温馨提示";
 constexpr wchar_t kCaptionMessage[] = L"消息";
 constexpr wchar_t kTextProductRunning[] = L"安装程序检测到Parlomind\r\n正在运行，请退出程序后再安装";
@@ -47,7 +50,8 @@ constexpr wchar_t kTextNetworkPoor[] = L"当前网络环境较差，请在网络
 constexpr wchar_t kTextInstallFailed[] = L"安装失败";
 constexpr wchar_t kFolderBrowserTitle[] = L"选择一个文件夹";
 constexpr wchar_t kFinishedProgressImage[] = L"res\\mainWnd\\installPrg3.png";
-constexpr int kLowDiskTextId = 104;
+
+const wchar_t* Notice() { return UiText::Get(UiText::kCaptionNotice, kCaptionNotice); }
 
 template <class T>
 T* As(SkinUI::CControlUI* control, const wchar_t* interfaceName) {
@@ -97,16 +101,18 @@ void CMainWnd::OnSkinReady() {
   mailbox_->Open(hwnd_);
 
   FindControls();
-  if (languageCombo_) InitLanguageList(manager_);
+  location_.LoadInstallRecord();
+  location_.pageUrl = g_settings.productUrl;
+  previousInstallPresent_ = FileExists(location_.registeredInstallPath);
+  // The language before anything is shown, an earlier installation's among
+  // the candidates.
+  if (languageCombo_) InitLanguageList(manager_, previousInstallPresent_ ? location_.registeredInstallPath : L"");
   FitProductNameLabels();
 
   StageCallback reports = MailboxCallback(mailbox_);
   orchestrator_ = seams_.chain ? seams_.chain(std::move(reports))
                                : MakeOrchestratorChain(std::move(reports));
 
-  location_.LoadInstallRecord();
-  location_.pageUrl = g_settings.productUrl;
-  previousInstallPresent_ = FileExists(location_.registeredInstallPath);
   const std::wstring defaultFolder = location_.ResolveDefaultInstallDir();
   if (installDirEdit_) installDirEdit_->SetText(defaultFolder.c_str());
   // The first page's keys start on its task (see OnPageSelected).
@@ -167,9 +173,7 @@ void CMainWnd::FitProductNameLabels() {
 }
 
 void CMainWnd::DecideAboutEarlierInstall() {
-  const int index = InstalledLanguageIndex(manager_, location_.registeredInstallPath);
-  if (languageCombo_) languageCombo_->SelectItem(index, false, true);
-
+  // Its language was taken into account when the window chose its own.
   if (!g_settings.insNew && IsRunning(kProductExe)) {
     PromptProductRunning();
     Close(1);
@@ -267,6 +271,7 @@ void CMainWnd::OnPageSelected() {
   Show(titleGrpCtn_, look.titleButtonsVisible);
   Show(installLogo_, look.logoVisible);
   Show(backBtn_, look.backVisible);
+  Show(languageCombo_, look.languageVisible);
   // The keys start on the page's task, not on the title bar's buttons, which
   // come first in the tree.
   SkinUI::CControlUI* task = nullptr;
@@ -351,7 +356,7 @@ void CMainWnd::BrowseForFolder() {
   BROWSEINFOW info = {};
   info.hwndOwner = hwnd_;
   info.pszDisplayName = display;
-  info.lpszTitle = kFolderBrowserTitle;
+  info.lpszTitle = UiText::Get(UiText::kChooseFolder, kFolderBrowserTitle);
   info.ulFlags = BIF_NEWDIALOGSTYLE;
   const std::unique_ptr<ITEMIDLIST, ItemIdListFree> chosen(::SHBrowseForFolderW(&info));
   if (!chosen) return;
@@ -393,7 +398,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
 
   std::wstring createdFolder;
   if (PrepareInstallFolder(folder, &createdFolder) != InstallFolderCheck::Ready) {
-    Prompt(L"MessageBox2Wnd.xml", kTextInvalidPath, kCaptionNotice);
+    Prompt(L"MessageBox2Wnd.xml", UiText::Get(UiText::kInvalidFolder, kTextInvalidPath), Notice());
     SendInstall(false, false);
     return false;
   }
@@ -407,8 +412,7 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
     freeBytes = disk.freeBytesAvailable;
   }
   if (!HasRoomForInstall(freeBytes)) {
-    const wchar_t* text = SkinUI::CUIManager::GetLanguageString(kLowDiskTextId);
-    Prompt(L"MessageBox2Wnd.xml", text ? text : L"", kCaptionNotice);
+    Prompt(L"MessageBox2Wnd.xml", UiText::Get(UiText::kLowDiskSpace, L""), Notice());
     SendInstall(false, false);
     return false;
   }
@@ -465,7 +469,7 @@ void CMainWnd::CheckNetworkWorker(HWND window) {
 void CMainWnd::OnNetworkChecked(uint32_t result) {
   const bool usable = result < 0x10000;
   if (!usable) {
-    Prompt(L"MessageBox2Wnd.xml", kTextNetworkPoor, kCaptionNotice);
+    Prompt(L"MessageBox2Wnd.xml", UiText::Get(UiText::kNetworkPoorInstall, kTextNetworkPoor), Notice());
     if (!Alive()) return;
   }
   SendInstall(usable, false);
@@ -483,7 +487,9 @@ void CMainWnd::OnInstallNotify(bool go) {
   if (customeInstallBtn_) customeInstallBtn_->SetEnabled(true);
 }
 
-void CMainWnd::PromptProductRunning() { Prompt(L"MessageBox1Wnd.xml", kTextProductRunning, kCaptionNotice); }
+void CMainWnd::PromptProductRunning() {
+  Prompt(L"MessageBox1Wnd.xml", UiText::Get(UiText::kProductRunning, kTextProductRunning), Notice());
+}
 
 // ---- Stage reports --------------------------------------------------------------
 
@@ -522,10 +528,11 @@ void CMainWnd::OnStageMessage(const PostedReport* report) {
       ShowFinishedPage();
       break;
     case IST_CODE_FAIL:
-      Prompt(L"MessageBox2Wnd.xml", text.empty() ? kTextInstallFailed : text.c_str(), kCaptionNotice);
+      Prompt(L"MessageBox2Wnd.xml", text.empty() ? UiText::Get(UiText::kInstallFailed, kTextInstallFailed) : text.c_str(),
+             Notice());
       if (!Alive()) return;
       if (installPrg_ && installPrg_->GetValue() >= 70) {
-        if (progressLb_) progressLb_->SetText(kProgressTextInitial);
+        if (progressLb_) progressLb_->SetText(UiText::Get(UiText::kProgressStart, kProgressTextInitial));
         installPrg_->SetValue(0);
       }
       SelectPage(kPageOneClick);
@@ -540,7 +547,7 @@ void CMainWnd::OnStageMessage(const PostedReport* report) {
       finishCloseDelay_ = DelayFromReport(report->value);
       break;
     case IST_INFO_MESSAGE:
-      Prompt(L"MessageBox1Wnd.xml", text.c_str(), kCaptionMessage);
+      Prompt(L"MessageBox1Wnd.xml", text.c_str(), UiText::Get(UiText::kCaptionMessage, kCaptionMessage));
       break;
     case UNIST_CODE_FAIL:
     case UNIST_CODE_ERROR:
@@ -565,7 +572,10 @@ void CMainWnd::RestartFromPage(int page) {
 void CMainWnd::ShowProgress(int percent) {
   const wchar_t* userData = progressLb_ ? progressLb_->GetUserData().GetData() : L"";
   const uint32_t elapsed = Now() - downloadClockStart_;
-  const wchar_t* format = ProgressTextFormat(userData, downloadClockRunning_, elapsed);
+  // The skin's own format first, then the language's.
+  const bool slow = IsDownloadSlow(downloadClockRunning_, elapsed);
+  const wchar_t* languageFormat = UiText::Get(slow ? UiText::kProgressFormatSlow : UiText::kProgressFormat, L"");
+  const wchar_t* format = ProgressTextFormat(*userData ? userData : languageFormat, downloadClockRunning_, elapsed);
   if (progressLb_) progressLb_->SetText(FormatProgressText(format, percent).c_str());
   if (installPrg_) installPrg_->SetValue(percent);
 }

@@ -5,11 +5,13 @@ PageLook LookOfPage(int page) {
   switch (page) {
     case kPageOneClick:
       look.titlePage = 1;
+      look.languageVisible = true;
       break;
     case kPageCustom:
       look.background = L"res\\mainWnd\\bg2.png";
       look.titlePage = 1;
       look.backVisible = true;
+      look.languageVisible = true;
       break;
     case kPageProgress:
       look.background = L"res\\mainWnd\\bg3.png";

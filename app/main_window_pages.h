@@ -16,6 +16,7 @@ struct PageLook {
   bool titleButtonsVisible = true;  // "titleGrpCtn": minimise and close
   bool logoVisible = false;         // "installLogo"
   bool backVisible = false;         // "backBtn"
+  bool languageVisible = false;     // "languageCombo": only while choices are made
 };
 
 PageLook LookOfPage(int page);

@@ -43,12 +43,15 @@ int InstallProgress::Report(double reported, double downloadScale) {
   return Percent((1.0 - scale) * highest_ + scale);
 }
 
+bool IsDownloadSlow(bool downloadClockRunning, uint32_t downloadElapsedMs) {
+  return downloadClockRunning && downloadElapsedMs > kPatienceAfterMs;
+}
+
 const wchar_t* ProgressTextFormat(const wchar_t* userData, bool downloadClockRunning, uint32_t downloadElapsedMs) {
   // The skin's format goes to a printf-style formatter with one int: anything
   // that would read another argument is not used.
   if (userData && *userData && SkinUI::IsFramePatternSafe(userData)) return userData;
-  return downloadClockRunning && downloadElapsedMs > kPatienceAfterMs ? kProgressTextFormatPatient
-                                                                       : kProgressTextFormat;
+  return IsDownloadSlow(downloadClockRunning, downloadElapsedMs) ? kProgressTextFormatPatient : kProgressTextFormat;
 }
 
 std::wstring FormatProgressText(const wchar_t* format, int percent) {

@@ -34,6 +34,8 @@ class InstallProgress {
 // The format of the progress text: the skin's own (the label's user data)
 // when it has one that formats exactly one integer, otherwise the default
 // one for the time the download has been running.
+// More than a minute of download: the text asks for patience.
+bool IsDownloadSlow(bool downloadClockRunning, uint32_t downloadElapsedMs);
 const wchar_t* ProgressTextFormat(const wchar_t* userData, bool downloadClockRunning, uint32_t downloadElapsedMs);
 // The text for `percent` in `format`, at most 249 characters; empty when it
 // does not fit.

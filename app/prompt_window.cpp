@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include "app/language_fonts.h"
+#include "app/settings.h"
+#include "app/ui_texts.h"
 #include "skinui/core/control.h"
+#include "skinui/core/ui_manager.h"
 
 const CMessageBoxWnd::MapEntry CMessageBoxWnd::kEntries[2] = {
     CNotifyPump::Entry(L"click", L"", &CMessageBoxWnd::OnButtonClick),
@@ -23,6 +27,9 @@ void CMessageBoxWnd::OnNotify(SkinUI::NotifyMsg& msg) { RouteNotify(msg); }
 
 void CMessageBoxWnd::OnSkinReady() {
   CSkinFrame::OnSkinReady();
+  // In the face of the language the main window speaks, once one is loaded.
+  if (g_settings.language >= 0 && SkinUI::CUIManager::GetLanguageString(UiText::kPromptTitle))
+    ApplyLanguageFonts(manager_, g_settings.language);
   okBtn_ = manager_.FindControl(L"okBtn");
   cancelBtn_ = manager_.FindControl(L"cancelBtn");
   textLbl_ = manager_.FindControl(L"textLbl");
@@ -62,7 +69,8 @@ int ShowPrompt(HWND owner, const FrameDescription& description, const wchar_t* t
   CMessageBoxWnd prompt(description);
   // Hidden until it is in its place: RunModal shows it there, and nobody
   // sees (or clicks) it where it was made.
-  prompt.Create(owner, L"消息框", WS_OVERLAPPEDWINDOW, 0);
+  // Screen readers announce the prompt by this title.
+  prompt.Create(owner, UiText::Get(UiText::kPromptTitle, L"消息框"), WS_OVERLAPPEDWINDOW, 0);
   prompt.SetText(text);
   prompt.SetCaption(caption);
   prompt.CenterOnWorkArea();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "skinui/base/attribute_values.h"
+#include "skinui/controls/combo.h"
 
 using SkinUI::AttributeColor;
 using SkinUI::AttributeInt;
@@ -29,7 +30,8 @@ CSkinFrame::~CSkinFrame() {
 }
 
 LRESULT CSkinFrame::FilterMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
-  if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+  // Escape closes an open drop-down list; otherwise the frame swallows it.
+  if (msg == WM_KEYDOWN && wParam == VK_ESCAPE && !SkinUI::IsOpenCombo(manager_.GetFocus())) {
     handled = true;
     return 0;
   }

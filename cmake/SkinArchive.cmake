@@ -4,13 +4,18 @@
 #   - the XML files of skin/, with their colour tokens filled from the palette
 #     (tools/skin_art/fill_skin_colours.py);
 #   - every image under res/, drawn by tools/skin_art/make_skin_images.py;
+#   - language.json, every interface text in every language, made from the
+#     one text table skin/texts/texts.tsv (tools/skin_art/make_language_json.py,
+#     which stops the build when a text lacks a language);
 #   - any other skin file of skin/ (not the resource script and what it
-#     includes), copied as it is.
+#     includes, nor the text table), copied as it is.
 set(SKIN_SOURCE_DIR ${CMAKE_SOURCE_DIR}/skin)
 set(SKIN_TREE_DIR ${CMAKE_BINARY_DIR}/skin/tree)
 set(SKIN_ARCHIVE ${CMAKE_BINARY_DIR}/skin/skin.7z)
 set(SKIN_IMAGES_STAMP ${CMAKE_BINARY_DIR}/skin/images.stamp)
 set(SKIN_TEXTS_STAMP ${CMAKE_BINARY_DIR}/skin/texts.stamp)
+set(SKIN_TEXT_TABLE ${SKIN_SOURCE_DIR}/texts/texts.tsv)
+set(SKIN_LANGUAGE_JSON ${SKIN_TREE_DIR}/language.json)
 set(SKIN_ART_DIR ${CMAKE_SOURCE_DIR}/tools/skin_art)
 find_program(SEVENZIP NAMES 7zz 7z REQUIRED)
 
@@ -35,7 +40,7 @@ add_custom_command(OUTPUT ${SKIN_IMAGES_STAMP}
 add_custom_target(skin_images DEPENDS ${SKIN_IMAGES_STAMP})
 
 file(GLOB_RECURSE SKIN_FILES CONFIGURE_DEPENDS ${SKIN_SOURCE_DIR}/*)
-list(FILTER SKIN_FILES EXCLUDE REGEX "\\.(rc|manifest|ico|h)$|/CMakeLists\\.txt$")
+list(FILTER SKIN_FILES EXCLUDE REGEX "\\.(rc|manifest|ico|h)$|/CMakeLists\\.txt$|/skin/texts/")
 set(SKIN_XML_FILES ${SKIN_FILES})
 list(FILTER SKIN_XML_FILES INCLUDE REGEX "\\.[xX][mM][lL]$")
 set(SKIN_OTHER_FILES ${SKIN_FILES})
@@ -52,10 +57,15 @@ add_custom_command(OUTPUT ${SKIN_TEXTS_STAMP}
   DEPENDS ${SKIN_FILES} ${SKIN_ART_DIR}/fill_skin_colours.py ${SKIN_ART_DIR}/make_skin_images.py
   COMMENT "Filling the skin's colours" VERBATIM)
 
+add_custom_command(OUTPUT ${SKIN_LANGUAGE_JSON}
+  COMMAND ${SKIN_PYTHON} ${SKIN_ART_DIR}/make_language_json.py ${SKIN_TEXT_TABLE} ${SKIN_LANGUAGE_JSON}
+  DEPENDS ${SKIN_TEXT_TABLE} ${SKIN_ART_DIR}/make_language_json.py ${SKIN_TEXTS_STAMP}
+  COMMENT "Making the skin's language.json" VERBATIM)
+
 add_custom_command(OUTPUT ${SKIN_ARCHIVE}
   COMMAND ${CMAKE_COMMAND} -DSEVENZIP=${SEVENZIP} -DSKIN_DIR=${SKIN_TREE_DIR} -DOUT=${SKIN_ARCHIVE}
           -P ${CMAKE_SOURCE_DIR}/cmake/PackSkin.cmake
-  DEPENDS ${SKIN_IMAGES_STAMP} ${SKIN_TEXTS_STAMP} ${CMAKE_SOURCE_DIR}/cmake/PackSkin.cmake
+  DEPENDS ${SKIN_IMAGES_STAMP} ${SKIN_TEXTS_STAMP} ${SKIN_LANGUAGE_JSON} ${CMAKE_SOURCE_DIR}/cmake/PackSkin.cmake
   COMMENT "Packing the skin archive" VERBATIM)
 add_custom_target(skin_archive DEPENDS ${SKIN_ARCHIVE})
 

@@ -6,6 +6,7 @@
 
 #include "skinui/core/container.h"
 #include "skinui/core/control.h"
+#include "skinui/controls/combo.h"
 #include "skinui/controls/edit.h"
 #include "skinui/controls/option.h"
 #include "skinui/controls/progress.h"
@@ -51,6 +52,7 @@ std::vector<CControlUI*> CollectAccessibleElements(CControlUI* root) {
 long AccessibleRole(CControlUI* control) {
   if (!control || IsAccessibleContainer(control)) return 0;
   if (IsLink(control) && Is(control, L"Button")) return ROLE_SYSTEM_LINK;
+  if (Is(control, L"Combo")) return ROLE_SYSTEM_COMBOBOX;
   if (Is(control, L"Edit")) return ROLE_SYSTEM_TEXT;
   if (Is(control, L"Progress")) return ROLE_SYSTEM_PROGRESSBAR;
   if (auto* option = static_cast<COptionUI*>(control->GetInterface(L"Option"))) {
@@ -68,8 +70,8 @@ long AccessibleRole(CControlUI* control) {
 CUIString AccessibleName(CControlUI* control) {
   if (!control) return CUIString();
   // An edit's text is its value (and a password's text is nobody's to
-  // hear): only its tool tip names it.
-  CUIString text = Is(control, L"Edit") ? CUIString() : control->GetText();
+  // hear), as is a combo's current entry: only the tool tip names them.
+  CUIString text = Is(control, L"Edit") || Is(control, L"Combo") ? CUIString() : control->GetText();
   if (text.IsEmpty()) text = control->GetToolTip();
   return CUIManager::ReplaceLanguageTokens(text.GetData());
 }
@@ -86,6 +88,9 @@ long AccessibleState(CControlUI* control) {
   if (role == ROLE_SYSTEM_CHECKBUTTON || role == ROLE_SYSTEM_RADIOBUTTON) {
     auto* option = static_cast<COptionUI*>(control->GetInterface(L"Option"));
     if (option && option->IsSelected()) state |= STATE_SYSTEM_CHECKED;
+  }
+  if (auto* combo = static_cast<CComboUI*>(control->GetInterface(L"Combo"))) {
+    state |= combo->IsListOpen() ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED;
   }
   if (auto* edit = static_cast<CEditUI*>(control->GetInterface(L"Edit"))) {
     if (edit->IsPasswordMode()) state |= STATE_SYSTEM_PROTECTED;
@@ -114,7 +119,16 @@ bool AccessibleValue(CControlUI* control, CUIString* value) {
     *value = IsAccessibleValueProtected(control) ? CUIString() : control->GetText();
     return true;
   }
+  if (auto* combo = static_cast<CComboUI*>(control->GetInterface(L"Combo"))) {
+    *value = combo->GetItemText(combo->GetCurSel());
+    return true;
+  }
   return false;
+}
+
+int AccessibleValueEntry(CControlUI* control, const wchar_t* value) {
+  auto* combo = control ? static_cast<CComboUI*>(control->GetInterface(L"Combo")) : nullptr;
+  return combo ? combo->FindItem(value) : -1;
 }
 
 AccessibleAction DefaultAccessibleAction(CControlUI* control) {
@@ -126,6 +140,8 @@ AccessibleAction DefaultAccessibleAction(CControlUI* control) {
       return (AccessibleState(control) & STATE_SYSTEM_CHECKED) ? AccessibleAction::kUncheck : AccessibleAction::kCheck;
     case ROLE_SYSTEM_RADIOBUTTON:
       return AccessibleAction::kCheck;
+    case ROLE_SYSTEM_COMBOBOX:
+      return (AccessibleState(control) & STATE_SYSTEM_EXPANDED) ? AccessibleAction::kClose : AccessibleAction::kOpen;
     default:
       return AccessibleAction::kNone;
   }
@@ -136,6 +152,8 @@ const wchar_t* AccessibleActionName(AccessibleAction action) {
     case AccessibleAction::kPress: return L"Press";
     case AccessibleAction::kCheck: return L"Check";
     case AccessibleAction::kUncheck: return L"Uncheck";
+    case AccessibleAction::kOpen: return L"Open";
+    case AccessibleAction::kClose: return L"Close";
     default: return nullptr;
   }
 }

@@ -23,7 +23,7 @@ class CControlUI;
 // accessiblerole="link" on a check box or button that opens a page.
 constexpr const wchar_t* kAccessibleRoleAttribute = L"accessiblerole";
 
-enum class AccessibleAction : int { kNone, kPress, kCheck, kUncheck };
+enum class AccessibleAction : int { kNone, kPress, kCheck, kUncheck, kOpen, kClose };
 
 // Containers are never elements; their children may be.
 bool IsAccessibleContainer(CControlUI* control);
@@ -43,6 +43,9 @@ long AccessibleState(CControlUI* control);
 // not told.
 bool AccessibleValue(CControlUI* control, CUIString* value);
 bool IsAccessibleValueProtected(CControlUI* control);
+// The entry a value names for a control whose value can be set (a combo's
+// entry text); -1 when the control takes no value or has no such entry.
+int AccessibleValueEntry(CControlUI* control, const wchar_t* value);
 AccessibleAction DefaultAccessibleAction(CControlUI* control);
 // "Press", "Check", "Uncheck"; null for none.
 const wchar_t* AccessibleActionName(AccessibleAction action);

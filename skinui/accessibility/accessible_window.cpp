@@ -5,6 +5,7 @@
 
 #include "skinui/accessibility/accessible_element.h"
 #include "skinui/accessibility/accessible_info.h"
+#include "skinui/controls/combo.h"
 #include "skinui/core/control.h"
 #include "skinui/core/ui_manager.h"
 
@@ -100,6 +101,12 @@ void CAccessibleWindow::RunDefaultAction(long childId) {
   // "click" (and "selectchanged" for a check box) as the mouse would.
   control->SetFocus();
   if (ControlOf(childId) == control) control->Activate();
+}
+
+void CAccessibleWindow::RunSetValue(long childId, int entry) {
+  CControlUI* control = ControlOf(childId);
+  if (!control || !control->IsVisible() || !control->IsEnabled()) return;
+  if (auto* combo = static_cast<CComboUI*>(control->GetInterface(L"Combo"))) combo->SelectItem(entry, true, true);
 }
 
 // ---- IUnknown, IDispatch ----------------------------------------------------
@@ -264,7 +271,19 @@ HRESULT CAccessibleWindow::accHitTest(LONG x, LONG y, VARIANT* child) {
 }
 
 HRESULT CAccessibleWindow::put_accName(VARIANT, BSTR) { return E_NOTIMPL; }
-HRESULT CAccessibleWindow::put_accValue(VARIANT, BSTR) { return E_NOTIMPL; }
+HRESULT CAccessibleWindow::put_accValue(VARIANT child, BSTR value) {
+  long id = 0;
+  CControlUI* control = nullptr;
+  HRESULT hr = ChildIdFrom(child, &id);
+  if (SUCCEEDED(hr)) hr = Resolve(id, &control);
+  if (FAILED(hr)) return hr;
+  if (!control) return DISP_E_MEMBERNOTFOUND;
+  const int entry = AccessibleValueEntry(control, value ? value : L"");
+  if (entry < 0) return control->GetInterface(L"Combo") ? E_INVALIDARG : DISP_E_MEMBERNOTFOUND;
+  if (!control->IsEnabled() || !control->IsVisible()) return E_ACCESSDENIED;
+  // Carried out from the window's own loop, as a default action is.
+  return ::PostMessageW(window_, kMsgSetValue, static_cast<WPARAM>(id), static_cast<LPARAM>(entry)) ? S_OK : E_FAIL;
+}
 
 // ---- The operations of one element -----------------------------------------
 

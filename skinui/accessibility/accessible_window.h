@@ -35,6 +35,9 @@ class CAccessibleWindow final : public IAccessible, public IEnumVARIANT, public 
   // Posted to the window: carry out the default action of the element whose
   // child id is wParam.
   static constexpr UINT kMsgDefaultAction = 0x8002;
+  // Posted to the window: choose entry lParam of the element whose child id
+  // is wParam (a value a client set).
+  static constexpr UINT kMsgSetValue = 0x8003;
 
   // With one reference, for the window base; observes the manager's controls
   // until Disconnect.
@@ -52,6 +55,8 @@ class CAccessibleWindow final : public IAccessible, public IEnumVARIANT, public 
   CControlUI* ControlOf(long childId) const;
   // What kMsgDefaultAction asks for.
   void RunDefaultAction(long childId);
+  // What kMsgSetValue asks for.
+  void RunSetValue(long childId, int entry);
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;

@@ -6,6 +6,7 @@
 
 #include "skinui/accessibility/accessible_window.h"
 #include "skinui/archive/archive_resource.h"
+#include "skinui/controls/combo.h"
 #include "skinui/core/control.h"
 #include "utils/gdi.h"
 
@@ -15,7 +16,8 @@ namespace {
 // The controls in the caption band that take clicks instead of dragging.
 bool IsClickableInCaption(const CControlUI* control) {
   const wchar_t* cls = control->GetClass();
-  return cls && (_wcsicmp(cls, L"Button") == 0 || _wcsicmp(cls, L"Option") == 0 || _wcsicmp(cls, L"Text") == 0);
+  return cls && (_wcsicmp(cls, L"Button") == 0 || _wcsicmp(cls, L"Option") == 0 || _wcsicmp(cls, L"Text") == 0 ||
+                 _wcsicmp(cls, L"Combo") == 0);
 }
 
 RECT WorkAreaOf(HWND hwnd, RECT* monitorRect = nullptr) {
@@ -109,6 +111,8 @@ const CNotifyPump::NotifyMap* WindowImplBase::MessageMap() const { return &kWind
 void WindowImplBase::OnNotify(NotifyMsg& msg) { RouteNotify(msg); }
 
 LRESULT WindowImplBase::FilterMessage(UINT msg, WPARAM wParam, LPARAM, bool&) {
+  // An open drop-down list takes Return and Escape itself.
+  if (IsOpenCombo(manager_.GetFocus())) return 0;
   if (msg == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) return OnDefaultKey(wParam);
   return 0;
 }
@@ -192,6 +196,9 @@ LRESULT WindowImplBase::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (handled) return result;
   } else if (msg == CAccessibleWindow::kMsgDefaultAction) {
     if (accessible_) accessible_.Get()->RunDefaultAction(static_cast<long>(wParam));
+    return 0;
+  } else if (msg == CAccessibleWindow::kMsgSetValue) {
+    if (accessible_) accessible_->RunSetValue(static_cast<long>(wParam), static_cast<int>(lParam));
     return 0;
   } else if (msg == WM_SETFOCUS) {
     // The control that had the focus has it again with its window: a prompt's

@@ -165,6 +165,14 @@ void Key(WORD vk, bool up) {
   input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
   ::SendInput(1, &input, sizeof(input));
 }
+// A key with Alt held, as Alt+Down.
+void PressWithAlt(WORD vk) {
+  Key(VK_MENU, false);
+  Key(vk, false);
+  Key(vk, true);
+  Key(VK_MENU, true);
+  ::Sleep(250);
+}
 void Press(WORD vk, bool shift = false) {
   if (shift) Key(VK_SHIFT, false);
   Key(vk, false);
@@ -256,6 +264,7 @@ std::wstring RegistryValue(const wchar_t* name) {
 const std::vector<std::wstring> kFirstPage = {
     L"client Parlomind [focusable,focused]",
     L"statictext Parlomind 安装向导 [readonly]",
+    L"combobox 语言 [focusable]",
     L"pushbutton 最小化 [focusable]",
     L"pushbutton 关闭 [focusable]",
     L"statictext Parlomind [readonly]",
@@ -312,9 +321,11 @@ class ScreenReaderInstall : public ::testing::Test {
 
   // The installer with its window, as a user starts it; waits for the main
   // window unless a prompt comes first.
-  void Start(const std::wstring& url = PackageUrl(), bool waitForMain = true) {
+  void Start(const std::wstring& url = PackageUrl(), bool waitForMain = true,
+             const std::wstring& language = L"-language=1") {
+    // In the skin's Chinese, whatever the test machine's language.
     std::wstring command = Quote(BinDir() + L"\\ParlomindSetup.exe") + L" -log=" + Quote(log_.File(L"setup.log")) +
-                           L" -downloadurl=" + url;
+                           L" -downloadurl=" + url + L" " + language;
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
@@ -448,6 +459,7 @@ TEST_F(ScreenReaderInstall, ACustomInstallWithTheKeyboardOnly) {
             (std::vector<std::wstring>{
                 L"pushbutton 返回 [focusable]",
                 L"statictext Parlomind 安装向导 [readonly]",
+                L"combobox 语言 [focusable]",
                 L"pushbutton 最小化 [focusable]",
                 L"pushbutton 关闭 [focusable]",
                 L"statictext Parlomind [readonly]",
@@ -641,6 +653,90 @@ TEST_F(ScreenReaderInstall, TheRunningProductPromptAndOpeningTheInstalledProduct
     if (opened == 0) ::Sleep(200);
   }
   EXPECT_EQ(opened, 1);
+}
+
+// ---- The interface language -------------------------------------------------------
+
+// The value a screen reader hears for an element: the fourth field of its line.
+std::wstring ValueOf(const wchar_t* title, const wchar_t* name) {
+  const ClientRun run = Client(L"wait " + Arg(title) + L" " + Arg(name) + L" 10000");
+  return run.lines.empty() ? L"(none)" : run.lines[0].value;
+}
+
+// A screen reader sets the language list's value: every page speaks German,
+// and so do the prompts.
+TEST_F(ScreenReaderInstall, ALanguageChosenThroughTheAccessibleList) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(ValueOf(kMainTitle, L"语言"), L"简体中文");
+  ASSERT_EQ(Client(L"set " + Arg(kMainTitle) + L" " + Arg(L"语言") + L" Deutsch").exitCode, 0u);
+  ASSERT_TRUE(WaitFor(kMainTitle, L"Jetzt installieren", 10000));
+  EXPECT_TRUE(TreeIs(kMainTitle, {
+      L"client Parlomind [focusable,focused]",
+      L"statictext Parlomind-Setup [readonly]",
+      L"combobox Sprache [focusable,focused]",
+      L"pushbutton Minimieren [focusable]",
+      L"pushbutton Schließen [focusable]",
+      L"statictext Parlomind [readonly]",
+      L"statictext Einfach installieren, sofort smart chatten [readonly]",
+      L"pushbutton Jetzt installieren [focusable]",
+      L"checkbutton Ich akzeptiere den [focusable,checked]",
+      L"link Lizenzvertrag [focusable]",
+      L"pushbutton Benutzerdefiniert [focusable]",
+  }));
+  EXPECT_EQ(ValueOf(kMainTitle, L"Sprache"), L"Deutsch");
+  // A value that is no entry of the list is refused.
+  EXPECT_NE(Client(L"set " + Arg(kMainTitle) + L" Sprache Klingonisch").exitCode, 0u);
+
+  ASSERT_TRUE(Press(kMainTitle, L"Benutzerdefiniert"));
+  ASSERT_TRUE(WaitFor(kMainTitle, L"Optionen:", 10000));
+  const std::vector<std::wstring> custom = Tree(kMainTitle);
+  for (const wchar_t* line : {L"pushbutton Zurück [focusable]", L"statictext Installationsort und Optionen wählen [readonly]",
+                              L"statictext Installationsort: [readonly]", L"text Installationsort [focusable]",
+                              L"pushbutton Durchsuchen... [focusable]",
+                              L"checkbutton Desktopverknüpfung erstellen [focusable,checked]",
+                              L"checkbutton Zu Schnellstart hinzufügen [focusable,checked]"}) {
+    EXPECT_NE(std::find(custom.begin(), custom.end(), line), custom.end()) << Utils::ToNarrow(line, CP_UTF8) << "\n"
+                                                                           << Show(custom);
+  }
+  ASSERT_TRUE(Press(kMainTitle, L"Schließen"));
+  ASSERT_TRUE(WaitFor(L"Meldung", L"Möchten Sie das Setup wirklich beenden?", 20000));
+  EXPECT_TRUE(TreeIs(L"Meldung", {
+      L"dialog Meldung [focusable,focused]",
+      L"statictext Hinweis [readonly]",
+      L"pushbutton Schließen [focusable]",
+      L"statictext Möchten Sie das Setup wirklich beenden? [readonly]",
+      L"pushbutton Ja [focusable,focused]",
+      L"pushbutton Nein [focusable]",
+  }));
+  ASSERT_TRUE(Press(L"Meldung", L"Ja"));
+  EXPECT_EQ(ExitCode(), 0u);
+}
+
+// A keyboard user opens the list with Alt+Down, moves to German and takes it
+// with Return; the one-click install then tells the package "-inslang=de-DE",
+// which the demo package writes into the product's config.ini.
+TEST_F(ScreenReaderInstall, AGermanOneClickInstallChosenWithTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(BringForward(kMainTitle));
+  ASSERT_EQ(Focused(kMainTitle), L"立即安装");
+  for (int i = 0; i < 3; ++i) Press(VK_TAB, true);  // 关闭, 最小化, the list
+  ASSERT_EQ(Focused(kMainTitle), L"语言");
+  PressWithAlt(VK_DOWN);
+  const std::vector<std::wstring> open = Tree(kMainTitle);
+  EXPECT_NE(std::find(open.begin(), open.end(), L"combobox 语言 [focusable,focused,expanded]"), open.end()) << Show(open);
+  for (int i = 0; i < 4; ++i) Press(VK_DOWN);  // 简体中文 -> Deutsch, four entries on
+  Press(VK_RETURN);
+  ASSERT_TRUE(WaitFor(kMainTitle, L"Jetzt installieren", 10000));
+  EXPECT_EQ(ValueOf(kMainTitle, L"Sprache"), L"Deutsch");
+  ASSERT_TRUE(Press(kMainTitle, L"Jetzt installieren"));
+  ASSERT_TRUE(WaitFor(kMainTitle, L"Installation abgeschlossen"));
+  const std::wstring folder = RegistryValue(L"InstallPath");
+  ASSERT_FALSE(folder.empty());
+  wchar_t language[32] = {};
+  ::GetPrivateProfileStringW(L"Install", L"Language", L"(none)", language, 32, (folder + L"\\config.ini").c_str());
+  EXPECT_STREQ(L"de-DE", language);
+  ASSERT_TRUE(Press(kMainTitle, L"Jetzt starten"));
+  EXPECT_EQ(ExitCode(), 0u);
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ void MainWindowTest::SetUp() {
   g_settings.isCheckNet = false;
   g_settings.insNew = false;
   g_settings.downloadScale = 0.7;
-  g_settings.language = -1;
+  // As "-language=1": the window speaks the skin's Chinese, whatever the
+  // test machine's own language.
+  g_settings.language = 1;
   g_settings.termsUrl = L"https://parlomind.example/terms";
   g_settings.productUrl = L"https://parlomind.example/product";
   ::RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
@@ -155,7 +157,8 @@ SkinUI::CProgressUI* MainWindowTest::Bar() {
 
 std::wstring MainWindowTest::Text(const wchar_t* name) {
   SkinUI::CControlUI* control = Find(name);
-  return control ? control->GetText().GetData() : L"(no control)";
+  // What it shows: the text table's numbers ("%{n}") replaced.
+  return control ? SkinUI::CUIManager::ReplaceLanguageTokens(control->GetText().GetData()).GetData() : L"(no control)";
 }
 
 int MainWindowTest::Page() { return window_->CurrentPage(); }

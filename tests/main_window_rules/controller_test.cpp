@@ -73,10 +73,10 @@ TEST_F(MainWindowTest, StartsOnTheOneClickPageWithTheDefaultFolder) {
   EXPECT_EQ(DefaultFolder(), Text(L"installDirEdit"));
   EXPECT_FALSE(Window().PreviousInstallPresent());
   EXPECT_TRUE(world_->prompts.empty());
-  // The product skin has no language list and no language.json: no language
-  // is applied, and asking for one settles on the first.
-  EXPECT_EQ(-1, g_settings.language);
-  EXPECT_EQ(0, LoadLanguage(9, L"ja-JP"));
+  // The product skin has a language list and language.json: the language
+  // given ("-language=1") is applied, and another can be loaded.
+  EXPECT_EQ(1, g_settings.language);
+  EXPECT_EQ(9, LoadLanguage(9, L"ja-JP"));
   // The archive holds "mainWnd.xml"; the window asked for "MainWnd.xml" and
   // registered its class under that name.
   wchar_t cls[32] = {};
@@ -236,7 +236,7 @@ TEST_F(MainWindowTest, OneClickInstallHandsTheJobToTheChain) {
   EXPECT_TRUE(job.consoleUserIsAdmin);
   EXPECT_TRUE(job.processIsAdmin);
   EXPECT_TRUE(job.oldInstallDir.empty());
-  EXPECT_EQ(L"", job.language) << "without a language list the package gets none";
+  EXPECT_EQ(L"zh-CN", job.language) << "the language shown goes to the package";
   EXPECT_EQ(DefaultFolder(), Window().Location().installPath);
   ASSERT_EQ(1u, world_->drivesAsked.size());
   EXPECT_EQ(DefaultFolder().substr(0, 2), world_->drivesAsked[0]);

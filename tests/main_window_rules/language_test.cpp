@@ -48,13 +48,15 @@ TEST(LanguageTable, SystemLanguagesMapToTheInstallersLanguages) {
     LANGID id;
     int index;
   } cases[] = {
-      {0x0409, 0},  {0x0804, 0},  // Simplified Chinese starts in English
-      {0x0404, 2},  {0x0421, 3},  {0x041F, 4},  {0x0407, 5},  {0x040C, 6},
+      {0x0409, 0},  {0x0804, 1},  {0x1004, 1},  // Simplified Chinese: China, Singapore
+      {0x0404, 2},  {0x0C04, 2},  {0x1404, 2},  // Traditional: Taiwan, Hong Kong, Macao
+      {0x0421, 3},  {0x041F, 4},  {0x0407, 5},  {0x040C, 6},
       {0x040A, 7},  {0x080A, 7},  {0x2C0A, 7},  {0x500A, 7},  // every Spanish locale
-      {0x540A, 0},  {0x000A, 0},  // sublanguages outside 1..20
-      {0x0416, 8},  {0x0816, 0},  // Brazilian Portuguese reads pt-PT; the table names no other
+      {0x540A, 7},  {0x000A, 7},  // and Spanish without a region the table names
+      {0x0416, 8},  {0x0816, 8},  // Brazilian and European Portuguese
       {0x0411, 9},  {0x0412, 10}, {0x0415, 11}, {0x0413, 12}, {0x0813, 12}, {0x0410, 13},
-      {0x0809, 0},  {0x0419, 0},  {0x0000, 0},  {0xFFFF, 0},
+      {0x0C07, 5},  {0x0807, 5},  {0x0C0C, 6},  {0x0810, 13},  // de-AT, de-CH, fr-CA, it-CH: the language
+      {0x0809, 0},  {0x0419, 0},  {0x0000, 0},  {0xFFFF, 0},  // en-GB, Russian, nothing: English
   };
   for (const Case& c : cases) EXPECT_EQ(c.index, LanguageIndexForLangId(c.id)) << std::hex << c.id;
 }
@@ -80,6 +82,25 @@ TEST(LanguageTable, ARequestSettlesOnAnIndex) {
       {13, L"", 13},    {14, L"", 0},       {-1, L"", 0},      {-1, L"de-DE", 5},
   };
   for (const Case& c : cases) EXPECT_EQ(c.resolved, ResolveLanguageIndex(c.index, c.code)) << c.index;
+}
+
+TEST(LanguageTable, TheStartLanguageIsTheCommandLinesThenTheEarlierInstallationsThenTheSystems) {
+  struct Case {
+    int commandLine;  // -1: no "-language"
+    const wchar_t* installed;
+    LANGID system;
+    int index;
+  } cases[] = {
+      {9, L"de-DE", 0x0804, 9},    {1, L"", 0x0409, 1},      // the command line first
+      {20, L"de-DE", 0x0804, 0},   {-5, L"", 0x0407, 0},     // a number outside the table: en-US
+      {-1, L"ja-JP", 0x0407, 9},   {-1, L"zh-TW", 0x0409, 2},  // then the earlier installation
+      {-1, L"xx-XX", 0x0407, 5},   {-1, L"ja-jp", 0x0C07, 5},  // a code it lacks: the system's
+      {-1, L"", 0x0804, 1},        {-1, L"", 0x0C07, 5},     {-1, L"", 0x0419, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.index, StartLanguageIndex(c.commandLine, c.installed, c.system))
+        << c.commandLine << " " << Narrow(c.installed) << " " << std::hex << c.system;
+  }
 }
 
 // ---- language.json ------------------------------------------------------------------------
@@ -205,6 +226,29 @@ class LanguageWindowTest : public MainWindowTest {
                                                      label->GetFont(), label->GetTextStyle());
     return size.cx + label->GetTextPadding().left;
   }
+  // The list opened with a click, then entry `index` clicked in it.
+  void ChooseWithTheMouse(int index) {
+    Click(kLanguageComboName);
+    const HWND list = Combo()->GetListWindow();
+    ASSERT_NE(nullptr, list) << "the click opened no list";
+    RECT client = {};
+    ::GetClientRect(list, &client);
+    const int item = (client.bottom - 2) / Combo()->GetCount();
+    const LPARAM at = MAKELPARAM(10, 1 + index * item + item / 2);
+    ::PostMessageW(list, WM_MOUSEMOVE, 0, at);
+    ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(list, WM_LBUTTONUP, 0, at);
+    WindowsTest::Drain();
+    EXPECT_FALSE(Combo()->IsListOpen());
+  }
+  // A key as the window gets it: down and up, Alt held with `alt`.
+  void Key(WPARAM key, bool alt = false) {
+    const HWND hwnd = Window().GetHWND();
+    const LPARAM altBit = alt ? (1 << 29) : 0;
+    ::PostMessageW(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 1 | altBit);
+    ::PostMessageW(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, key, 1 | altBit | (3u << 30));
+    WindowsTest::Drain();
+  }
   // What the package does with "-inslang=": the language in its config.ini.
   void InstallAsThePackageWould() {
     ASSERT_FALSE(chain_->started.empty());
@@ -259,13 +303,13 @@ TEST_F(LanguageWindowTest, ChoosingALanguageChangesTheTextsAndTheLabelsFit) {
   EXPECT_EQ(L"Language", Stored(1));
   EXPECT_EQ(L"Fünf", Stored(5));
 
-  // A click moves the list to its next entry.
-  Click(kLanguageComboName);
+  // A click opens the list, a click on an entry takes it.
+  ChooseWithTheMouse(1);
   EXPECT_EQ(1, Combo()->GetCurSel());
   EXPECT_EQ(1, g_settings.language);
   EXPECT_EQ(L"语言", Stored(1));
   EXPECT_EQ(L"返回", Stored(3));
-  Click(kLanguageComboName);
+  ChooseWithTheMouse(2);
   EXPECT_EQ(2, g_settings.language);
   EXPECT_EQ(L"語言", Stored(1));
   EXPECT_EQ(L"", Stored(3)) << "a number the language has no text for is emptied";
@@ -320,13 +364,13 @@ TEST_F(LanguageWindowTest, AnEarlierInstallationsConfigIniPreselectsItsLanguage)
   } cases[] = {
       {"ja-JP", "[Install]\r\nLanguage=ja-JP\r\n", 9},
       {"spaces around the value", "[Install]\r\nLanguage =  zh-TW  \r\n", 2},
-      {"an unknown code", "[Install]\r\nLanguage=xx-XX\r\n", 0},
-      {"lower case", "[Install]\r\nLanguage=ja-jp\r\n", 0},
-      {"no key", "[Install]\r\nOther=1\r\n", 0},
-      {"an empty file", "", 0},
-      {"binary rubbish", "\xFF\xFE\x00[\x01\x02=\n\n\x7F", 0},
-      {"a value longer than the buffer", nullptr, 0},
-      {"no file", nullptr, 0},
+      {"an unknown code", "[Install]\r\nLanguage=xx-XX\r\n", -1},  // -1: the system's language
+      {"lower case", "[Install]\r\nLanguage=ja-jp\r\n", -1},
+      {"no key", "[Install]\r\nOther=1\r\n", -1},
+      {"an empty file", "", -1},
+      {"binary rubbish", "\xFF\xFE\x00[\x01\x02=\n\n\x7F", -1},
+      {"a value longer than the buffer", nullptr, -1},
+      {"no file", nullptr, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -338,16 +382,94 @@ TEST_F(LanguageWindowTest, AnEarlierInstallationsConfigIniPreselectsItsLanguage)
     } else if (std::string(c.what) == "a value longer than the buffer") {
       ASSERT_TRUE(TestSupport::WriteFileBytes(config, "[Install]\r\nLanguage=ja-JP" + std::string(5000, 'x') + "\r\n"));
     }
-    g_settings.language = 5;  // the start-up language, overridden by the earlier installation's
+    g_settings.language = -1;  // no "-language": the earlier installation's comes before the system's
     world_->answers = {kPromptClosed};
     Open();
     PumpFor(50);
-    EXPECT_EQ(c.index, g_settings.language);
-    EXPECT_EQ(kLanguageNames[c.index], Stored(1));
+    const int index = c.index >= 0 ? c.index : DefaultLanguageIndex();
+    EXPECT_EQ(index, g_settings.language);
+    EXPECT_EQ(kLanguageNames[index], Stored(1));
     ASSERT_EQ(1u, world_->prompts.size());
     EXPECT_EQ(L"InstalledPathTipWnd.xml", world_->prompts[0].skin);
     StartAfresh();
   }
+}
+
+TEST_F(LanguageWindowTest, TheCommandLinesLanguageWinsOverTheEarlierInstallations) {
+  const std::wstring earlier = temp_.File(L"Earlier");
+  RegisterEarlierInstall(earlier);
+  ASSERT_TRUE(TestSupport::WriteFileBytes(earlier + L"\\config.ini", "[Install]\r\nLanguage=ja-JP\r\n"));
+  g_settings.language = 5;
+  world_->answers = {kPromptClosed};
+  Open();
+  PumpFor(50);
+  EXPECT_EQ(5, g_settings.language);
+  EXPECT_EQ(kLanguageNames[5], Stored(1));
+}
+
+// The list drops down and is steered with the keys; Escape closes it
+// without a change and does not close the window.
+TEST_F(LanguageWindowTest, TheListDropsDownAndIsSteeredWithTheKeys) {
+  g_settings.language = 0;
+  ASSERT_TRUE(Open());
+  Combo()->SetFocus();
+  struct Step {
+    const char* what;
+    WPARAM key;
+    bool alt;
+    bool open;  // the list afterwards
+    int hot;    // its marked entry, -1 when closed
+    int shown;  // the list's entry, and the language
+  } steps[] = {
+      {"Down while closed: the next entry at once", VK_DOWN, false, false, -1, 1},
+      {"Up while closed: the previous one", VK_UP, false, false, -1, 0},
+      {"Alt+Down opens on the shown entry", VK_DOWN, true, true, 0, 0},
+      {"Down marks the next", VK_DOWN, false, true, 1, 0},
+      {"and the next", VK_DOWN, false, true, 2, 0},
+      {"Escape closes without a change", VK_ESCAPE, false, false, -1, 0},
+      {"F4 opens", VK_F4, false, true, 0, 0},
+      {"End marks the last", VK_END, false, true, kLanguageCount, 0},
+      {"Up marks the one before", VK_UP, false, true, kLanguageCount - 1, 0},
+      {"Return takes it", VK_RETURN, false, false, -1, kLanguageCount - 1},
+      {"Space opens", VK_SPACE, false, true, kLanguageCount - 1, kLanguageCount - 1},
+      {"Home marks the first", VK_HOME, false, true, 0, kLanguageCount - 1},
+      {"Alt+Up takes it", VK_UP, true, false, -1, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Key(step.key, step.alt);
+    ASSERT_TRUE(Alive()) << "the window closed";
+    EXPECT_EQ(step.open, Combo()->IsListOpen());
+    EXPECT_EQ(step.hot, Combo()->GetListHot());
+    EXPECT_EQ(step.shown, Combo()->GetCurSel());
+    EXPECT_EQ(step.shown, g_settings.language);
+    EXPECT_EQ(kLanguageNames[step.shown], Stored(1));
+  }
+}
+
+TEST_F(LanguageWindowTest, TheOpenListClosesWhenTheFocusOrThePageGoes) {
+  g_settings.language = 0;
+  ASSERT_TRUE(Open());
+  Click(kLanguageComboName);
+  ASSERT_TRUE(Combo()->IsListOpen());
+  const HWND list = Combo()->GetListWindow();
+  // A press outside its entries closes it, and nothing is chosen.
+  ::PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-20, -20));
+  WindowsTest::Drain();
+  EXPECT_FALSE(Combo()->IsListOpen());
+  EXPECT_FALSE(::IsWindow(list)) << "the list's window is gone";
+  EXPECT_EQ(0, Combo()->GetCurSel());
+
+  Click(kLanguageComboName);
+  ASSERT_TRUE(Combo()->IsListOpen());
+  Find(L"defaultInstallBtn")->SetFocus();
+  EXPECT_FALSE(Combo()->IsListOpen()) << "another control took the focus";
+
+  Click(kLanguageComboName);
+  ASSERT_TRUE(Combo()->IsListOpen());
+  Combo()->SetVisible(false);
+  EXPECT_FALSE(Combo()->IsListOpen()) << "a hidden list has nothing to drop down from";
+  EXPECT_EQ(0, g_settings.language);
 }
 
 }  // namespace

@@ -11,14 +11,14 @@ TEST(PageLooks, EachPageHasItsBackgroundTitleAndButtons) {
     int page;
     const wchar_t* background;
     int titlePage;  // -1: left as it is
-    bool startAnimation, stopAnimation, startFinished, titleButtons, logo, back;
+    bool startAnimation, stopAnimation, startFinished, titleButtons, logo, back, language;
   } cases[] = {
-      {kPageOneClick, L"res\\mainWnd\\bg1.png", 1, false, false, false, true, false, false},
-      {kPageCustom, L"res\\mainWnd\\bg2.png", 1, false, false, false, true, false, true},
-      {kPageProgress, L"res\\mainWnd\\bg3.png", -1, true, false, false, false, true, false},
-      {kPageFinished, L"res\\mainWnd\\bg4.png", 2, false, true, true, true, false, false},
-      {-1, L"res\\mainWnd\\bg1.png", 0, false, false, false, true, false, false},
-      {4, L"res\\mainWnd\\bg1.png", 0, false, false, false, true, false, false},
+      {kPageOneClick, L"res\\mainWnd\\bg1.png", 1, false, false, false, true, false, false, true},
+      {kPageCustom, L"res\\mainWnd\\bg2.png", 1, false, false, false, true, false, true, true},
+      {kPageProgress, L"res\\mainWnd\\bg3.png", -1, true, false, false, false, true, false, false},
+      {kPageFinished, L"res\\mainWnd\\bg4.png", 2, false, true, true, true, false, false, false},
+      {-1, L"res\\mainWnd\\bg1.png", 0, false, false, false, true, false, false, false},
+      {4, L"res\\mainWnd\\bg1.png", 0, false, false, false, true, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
@@ -31,6 +31,7 @@ TEST(PageLooks, EachPageHasItsBackgroundTitleAndButtons) {
     EXPECT_EQ(c.titleButtons, look.titleButtonsVisible);
     EXPECT_EQ(c.logo, look.logoVisible);
     EXPECT_EQ(c.back, look.backVisible);
+    EXPECT_EQ(c.language, look.languageVisible);
   }
 }
 

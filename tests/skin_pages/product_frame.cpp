@@ -4,6 +4,7 @@
 
 #include "skinui/core/control.h"
 #include "skinui/core/layouts.h"
+#include "skinui/controls/combo.h"
 #include "skinui/controls/sequence.h"
 
 namespace SkinPages {
@@ -28,6 +29,7 @@ void ProductFrame::Repaint() {
 SkinUI::CControlUI* ProductFrame::CreateCustomControl(const wchar_t* className) {
   if (_wcsicmp(className, L"SequenceLabel") == 0) return new SkinUI::CSequenceLabelUI;
   if (_wcsicmp(className, L"SequenceButton") == 0) return new SkinUI::CSequenceButtonUI;
+  if (_wcsicmp(className, L"Combo") == 0) return new SkinUI::CComboUI;
   return nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/language.h"
 #include "skinui/archive/archive_resource.h"
 #include "skinui/controls/button.h"
 #include "skinui/core/control.h"
@@ -51,6 +52,8 @@ class ProductSkin : public ::testing::Test {
     SkinPages::EnableShadows();
     ASSERT_TRUE(SkinUI::InstallSkinArchiveResource(::GetModuleHandleW(nullptr), kSkinArchiveResourceId));
     ASSERT_NE(nullptr, SkinUI::CUIManager::GetResourceArchive()) << "the skin archive does not decode";
+    // The skin's texts in Chinese, as "-language=1" gives them.
+    ASSERT_EQ(1, LoadLanguage(1, L""));
   }
 };
 
@@ -64,7 +67,13 @@ int PageOf(CControlUI* control, const wchar_t* tab) {
   return -1;
 }
 
-std::wstring Text(const CControlUI* control) { return control->GetText().GetData(); }
+// What the control shows: its text with the text table's numbers replaced.
+std::wstring Text(const CControlUI* control) {
+  return SkinUI::CUIManager::ReplaceLanguageTokens(control->GetText().GetData()).GetData();
+}
+std::wstring ToolTip(const CControlUI* control) {
+  return SkinUI::CUIManager::ReplaceLanguageTokens(control->GetToolTip().GetData()).GetData();
+}
 
 bool IsSelected(CControlUI* control) {
   auto* option = static_cast<SkinUI::COptionUI*>(control->GetInterface(L"Option"));
@@ -103,6 +112,7 @@ TEST_F(ProductSkin, MainWindowHasEveryControlOfItsTableWhereTheWindowLooksForIt)
       {L"progressLb", L"Label", L"mainTabLt", 2, L"正在安装中:0%，请稍候...", nullptr},
       {L"installPrg", L"Progress", L"mainTabLt", 2, nullptr, nullptr},
       {L"openProduceBtn", L"Button", L"mainTabLt", 3, L"立即体验", nullptr},
+      {L"languageCombo", L"Combo", nullptr, -1, nullptr, L"语言"},
   };
   ProductFrame frame(L"MainWnd.xml");
   ASSERT_TRUE(frame.Open());
@@ -118,11 +128,11 @@ TEST_F(ProductSkin, MainWindowHasEveryControlOfItsTableWhereTheWindowLooksForIt)
       EXPECT_EQ(c.text, Text(control));
     }
     if (c.tooltip) {
-      EXPECT_EQ(c.tooltip, std::wstring(control->GetToolTip().GetData()));
+      EXPECT_EQ(c.tooltip, ToolTip(control));
     }
   }
   // Controls the skin leaves out on purpose; the window handles their absence.
-  for (const wchar_t* absent : {L"serviceCb", L"finishedLbl", L"softNameLbl", L"installLogo", L"languageCombo"}) {
+  for (const wchar_t* absent : {L"serviceCb", L"finishedLbl", L"softNameLbl", L"installLogo"}) {
     EXPECT_EQ(nullptr, frame.Find(absent)) << absent;
   }
 }
@@ -218,7 +228,7 @@ TEST_F(ProductSkin, PromptsCarryTheirSizesTextsAndButtons) {
     CControlUI* close = prompt.Find(L"closebtn");
     ASSERT_NE(nullptr, close);
     EXPECT_STREQ(L"Button", close->GetClass());
-    EXPECT_EQ(L"关闭", std::wstring(close->GetToolTip().GetData()));
+    EXPECT_EQ(L"关闭", ToolTip(close));
     for (const wchar_t* name : {L"okBtn", L"cancelBtn"}) {
       const Button* expected = nullptr;
       for (const Button& b : c.buttons) {

@@ -8,6 +8,7 @@
 //   acc_client wait  TITLE NAME [WAIT_MS]   until an element NAME is there
 //   acc_client press TITLE NAME [WAIT_MS]   its default action, once it is there
 //   acc_client gone  TITLE [WAIT_MS]        until no window has that title
+//   acc_client set   TITLE NAME VALUE [WAIT_MS]  sets its value (a combo box's entry)
 //
 // TITLE is the exact caption of a visible top-level window, of the process
 // PID alone when `--pid=PID` comes first (the installer and the product it
@@ -22,6 +23,7 @@
 #include <oleacc.h>
 
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,7 @@ std::wstring RoleWord(long role) {
     case ROLE_SYSTEM_PROGRESSBAR: return L"progressbar";
     case ROLE_SYSTEM_TEXT: return L"text";
     case ROLE_SYSTEM_STATICTEXT: return L"statictext";
+    case ROLE_SYSTEM_COMBOBOX: return L"combobox";
     default: return L"role" + std::to_wstring(role);
   }
 }
@@ -90,7 +93,7 @@ std::wstring StateWords(long state) {
       {STATE_SYSTEM_UNAVAILABLE, L"unavailable"}, {STATE_SYSTEM_FOCUSABLE, L"focusable"},
       {STATE_SYSTEM_FOCUSED, L"focused"},         {STATE_SYSTEM_CHECKED, L"checked"},
       {STATE_SYSTEM_INVISIBLE, L"invisible"},     {STATE_SYSTEM_PROTECTED, L"protected"},
-      {STATE_SYSTEM_READONLY, L"readonly"},
+      {STATE_SYSTEM_READONLY, L"readonly"},       {STATE_SYSTEM_EXPANDED, L"expanded"},
   };
   std::wstring words;
   for (const auto& w : kWords) {
@@ -191,6 +194,10 @@ int OpenElement(const wchar_t* title, const wchar_t* name, DWORD waitMs, Utils::
   }
 }
 
+struct BstrFree {
+  void operator()(BSTR text) const { ::SysFreeString(text); }
+};
+
 DWORD WaitArgument(int argc, wchar_t** argv, int index) {
   return argc > index ? static_cast<DWORD>(std::wcstoul(argv[index], nullptr, 10)) : 10000;
 }
@@ -204,7 +211,8 @@ int wmain(int argc, wchar_t** argv) {
     ++argv;
   }
   if (argc < 3) {
-    Fail(L"usage: acc_client [--pid=PID] tree|focus|gone TITLE [WAIT_MS] | wait|press TITLE NAME [WAIT_MS]");
+    Fail(L"usage: acc_client [--pid=PID] tree|focus|gone TITLE [WAIT_MS] | wait|press TITLE NAME [WAIT_MS]"
+         L" | set TITLE NAME VALUE [WAIT_MS]");
     return kUsage;
   }
   const std::wstring command = argv[1];
@@ -257,6 +265,18 @@ int wmain(int argc, wchar_t** argv) {
     const HRESULT hr = acc.Get()->accDoDefaultAction(ChildVariant(id));
     if (FAILED(hr)) {
       Fail(std::wstring(L"\"") + argv[3] + L"\" refused its default action: " + Hex(hr));
+      return kRefused;
+    }
+    return 0;
+  }
+  if (command == L"set" && argc >= 5) {
+    long id = -1;
+    const int opened = OpenElement(title, argv[3], WaitArgument(argc, argv, 5), &acc, &id);
+    if (opened != 0) return opened;
+    const std::unique_ptr<OLECHAR, BstrFree> value(::SysAllocString(argv[4]));
+    const HRESULT hr = acc.Get()->put_accValue(ChildVariant(id), value.get());
+    if (FAILED(hr)) {
+      Fail(std::wstring(L"\"") + argv[3] + L"\" refused the value: " + Hex(hr));
       return kRefused;
     }
     return 0;

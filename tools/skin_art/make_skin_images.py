@@ -306,8 +306,6 @@ def controls(out):
     out.save("res/common/checkbox_selected.png", check_box(BRAND, BRAND, True))
     out.save("res/common/checkbox_selected_hot.png", check_box(BRAND_HOT, BRAND_HOT, True))
     out.save("res/common/checkbox_disabled.png", check_box(NEUTRAL, LINE, False))
-    # A link's underline under the pointer: one brand pixel row, stretched.
-    out.save("res/common/link_underline.png", Image.new("RGBA", (4, 1), BRAND + (255,)))
     out.save("res/common/chevron_right.png", chevron("right", 12, INK_SOFT, 1.4))
     out.save("res/common/chevron_right_hot.png", chevron("right", 12, BRAND, 1.4))
 
