@@ -198,7 +198,7 @@ LRESULT WindowImplBase::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (accessible_) accessible_.Get()->RunDefaultAction(static_cast<long>(wParam));
     return 0;
   } else if (msg == CAccessibleWindow::kMsgSetValue) {
-    if (accessible_) accessible_->RunSetValue(static_cast<long>(wParam), static_cast<int>(lParam));
+    if (accessible_) accessible_.Get()->RunSetValue(static_cast<long>(wParam), static_cast<int>(lParam));
     return 0;
   } else if (msg == WM_SETFOCUS) {
     // The control that had the focus has it again with its window: a prompt's
