@@ -1,5 +1,7 @@
 #include "skinui/controls/combo_list.h"
 
+#include <climits>
+
 #include <windowsx.h>
 
 #include "skinui/controls/combo.h"
@@ -80,6 +82,7 @@ bool CComboList::Open(HWND window, const RECT& anchor, int hot) {
     if (topLeft.x + width > monitor.rcWork.right) topLeft.x = monitor.rcWork.right - width;
   }
   hot_ = hot;
+  if (!::GetCursorPos(&pointer_)) pointer_ = {LONG_MIN, LONG_MIN};
   hwnd_ = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClassName, L"", WS_POPUP,
                             topLeft.x, topLeft.y, width, height, window, nullptr, CUIManager::GetInstance(), this);
   if (!hwnd_) return false;
@@ -158,7 +161,12 @@ LRESULT CComboList::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_MOUSEMOVE: {
-      const int index = ItemAt({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      const POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      POINT screen = at;
+      ::ClientToScreen(hwnd_, &screen);
+      if (screen.x == pointer_.x && screen.y == pointer_.y) return 0;
+      pointer_ = screen;
+      const int index = ItemAt(at);
       if (index >= 0) SetHot(index);
       return 0;
     }

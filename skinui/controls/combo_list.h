@@ -41,6 +41,10 @@ class CComboList {
   HWND hwnd_ = nullptr;
   int hot_ = -1;
   bool closing_ = false;
+  // Where the pointer was last seen, on the screen. A list that opens under a
+  // pointer that stays still is sent a mouse move all the same; only a move
+  // to another place marks an entry, so that the keys keep what they marked.
+  POINT pointer_ = {};
 };
 
 }  // namespace SkinUI

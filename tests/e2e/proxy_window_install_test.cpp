@@ -100,12 +100,12 @@ class ProxyWindowInstall : public ::testing::Test {
     setup_.Reset();
   }
 
-  // The installer as a user starts it, with no proxy of its own; waits for
-  // its window.
+  // The installer as a user starts it, with no proxy of its own, in Chinese
+  // (the texts the test presses); waits for its window.
   void Start(int type, const std::wstring& url) {
     log_ = std::make_unique<TempDir>();
     std::wstring command = Quote(BinDir() + L"\\ParlomindSetup.exe") + L" -log=" + Quote(log_->File(L"setup.log")) +
-                           L" -downloadtype=" + std::to_wstring(type) + L" -downloadurl=" + url;
+                           L" -language=1 -downloadtype=" + std::to_wstring(type) + L" -downloadurl=" + url;
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};

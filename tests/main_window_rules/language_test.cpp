@@ -447,6 +447,46 @@ TEST_F(LanguageWindowTest, TheListDropsDownAndIsSteeredWithTheKeys) {
   }
 }
 
+// The list opens under a pointer that stays where it was: the mouse move the
+// system sends for that does not mark the entry under it, or the keys would
+// steer from the wrong entry.
+TEST_F(LanguageWindowTest, APointerThatStaysStillDoesNotMoveTheMark) {
+  g_settings.language = 0;
+  ASSERT_TRUE(Open());
+  Combo()->SetFocus();
+  // The pointer where the fourth entry will be: opened once to learn where.
+  Key(VK_DOWN, true);
+  const HWND first = Combo()->GetListWindow();
+  ASSERT_NE(nullptr, first);
+  RECT client = {};
+  ::GetClientRect(first, &client);
+  const int item = (client.bottom - 2) / Combo()->GetCount();
+  POINT fourth = {10, 1 + 3 * item + item / 2};
+  ::ClientToScreen(first, &fourth);
+  Key(VK_ESCAPE);
+  ASSERT_TRUE(::SetCursorPos(fourth.x, fourth.y));
+  POINT pointer = {};
+  ASSERT_TRUE(::GetCursorPos(&pointer));
+  ASSERT_EQ(fourth.x, pointer.x);
+  ASSERT_EQ(fourth.y, pointer.y);
+
+  Key(VK_DOWN, true);
+  const HWND list = Combo()->GetListWindow();
+  ASSERT_NE(nullptr, list);
+  POINT still = pointer;
+  ::ScreenToClient(list, &still);
+  ::PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(still.x, still.y));
+  WindowsTest::Drain();
+  EXPECT_EQ(0, Combo()->GetListHot()) << "a pointer that did not move marked an entry";
+  Key(VK_DOWN);
+  EXPECT_EQ(1, Combo()->GetListHot());
+  // A real move marks the entry under the pointer.
+  ::PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(still.x, still.y - item));
+  WindowsTest::Drain();
+  EXPECT_EQ(2, Combo()->GetListHot());
+  Key(VK_ESCAPE);
+}
+
 TEST_F(LanguageWindowTest, TheOpenListClosesWhenTheFocusOrThePageGoes) {
   g_settings.language = 0;
   ASSERT_TRUE(Open());
