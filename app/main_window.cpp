@@ -209,7 +209,7 @@ LRESULT CMainWnd::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT CMainWnd::OnOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
   handled = false;
   if (msg == StageMessage) {
-    const std::unique_ptr<PostedReport> report = mailbox_->Take(lParam);
+    const std::unique_ptr<KeptStageReport> report = mailbox_->Take(lParam);
     OnStageMessage(report.get());
   } else if (msg == NetworkCheckMessage) {
     if (SkinUI::CControlUI* root = manager_.GetRoot())
@@ -493,7 +493,7 @@ void CMainWnd::PromptProductRunning() {
 
 // ---- Stage reports --------------------------------------------------------------
 
-void CMainWnd::OnStageMessage(const PostedReport* report) {
+void CMainWnd::OnStageMessage(const KeptStageReport* report) {
   if (!report) return;
   const std::wstring& text = report->text;
   // What the package tells of the install's folder and files.

@@ -97,7 +97,7 @@ class CMainWnd : public CSkinFrame {
   void AfterDestroy(HWND hwnd) override;
 
   // One stage report; null is ignored.
-  virtual void OnStageMessage(const PostedReport* report);
+  virtual void OnStageMessage(const KeptStageReport* report);
 
  private:
   void FindControls();

@@ -10,7 +10,7 @@ void StageMailbox::Open(HWND window) {
 }
 
 void StageMailbox::Close() {
-  std::vector<std::unique_ptr<PostedReport>> dropped;
+  std::vector<std::unique_ptr<KeptStageReport>> dropped;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     window_ = nullptr;
@@ -19,11 +19,7 @@ void StageMailbox::Close() {
 }
 
 bool StageMailbox::Post(const StageReport& posted) {
-  auto report = std::make_unique<PostedReport>();
-  report->code = posted.code;
-  report->value = posted.value;
-  report->text = posted.text ? posted.text : L"";
-  report->cause = posted.cause;
+  auto report = std::make_unique<KeptStageReport>(posted);
   const LPARAM lParam = reinterpret_cast<LPARAM>(report.get());
   // The record is registered before its message can be handled, and the lock
   // keeps Close from running between the check and the post.
@@ -35,13 +31,13 @@ bool StageMailbox::Post(const StageReport& posted) {
   return false;
 }
 
-std::unique_ptr<PostedReport> StageMailbox::Take(LPARAM lParam) {
+std::unique_ptr<KeptStageReport> StageMailbox::Take(LPARAM lParam) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = std::find_if(pending_.begin(), pending_.end(), [lParam](const std::unique_ptr<PostedReport>& r) {
+  auto it = std::find_if(pending_.begin(), pending_.end(), [lParam](const std::unique_ptr<KeptStageReport>& r) {
     return reinterpret_cast<LPARAM>(r.get()) == lParam;
   });
   if (it == pending_.end()) return nullptr;
-  std::unique_ptr<PostedReport> report = std::move(*it);
+  std::unique_ptr<KeptStageReport> report = std::move(*it);
   pending_.erase(it);
   return report;
 }

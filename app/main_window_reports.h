@@ -1,7 +1,7 @@
 #pragma once
 // How stage reports cross from the installation's worker threads to the main
 // window. A worker never touches the window: the report is copied into a
-// PostedReport on the heap and posted as StageMessage (wParam 0, lParam the
+// KeptStageReport on the heap and posted as StageMessage (wParam 0, lParam the
 // record). The window takes the record back from the mailbox and frees it.
 //
 // The mailbox keeps every record it has posted and not yet handed back, so
@@ -18,14 +18,6 @@
 #include <vector>
 
 #include "download/stage.h"
-
-// A StageReport that owns its text.
-struct PostedReport {
-  int32_t code = 0;
-  double value = 0.0;
-  std::wstring text;
-  int32_t cause = 0;
-};
 
 // The window message of a stage report.
 inline constexpr UINT StageMessage = 2024;
@@ -51,7 +43,7 @@ class StageMailbox {
   bool Post(const StageReport& report);
   // UI thread: the record a StageMessage carried, now owned by the caller;
   // null for an lParam this mailbox did not post or has freed.
-  std::unique_ptr<PostedReport> Take(LPARAM lParam);
+  std::unique_ptr<KeptStageReport> Take(LPARAM lParam);
 
   // Records posted and not yet taken or freed.
   size_t Pending() const;
@@ -59,7 +51,7 @@ class StageMailbox {
  private:
   mutable std::mutex mutex_;
   HWND window_ = nullptr;
-  std::vector<std::unique_ptr<PostedReport>> pending_;
+  std::vector<std::unique_ptr<KeptStageReport>> pending_;
 };
 
 // The StageCallback the window gives its orchestrator: every report, on

@@ -22,14 +22,6 @@
 #include "utils/text.h"
 
 namespace {
-// A StageReport that owns its text.
-struct Report {
-  int32_t code = 0;
-  double value = 0;
-  std::wstring text;
-  int32_t cause = 0;
-};
-
 // Reports arrive on worker threads; they are handled here in arrival order on
 // the thread that runs the install, as the window handles its posted copies.
 class ReportQueue {
@@ -37,14 +29,14 @@ class ReportQueue {
   void Push(const StageReport& report) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      reports_.push_back({report.code, report.value, report.text ? report.text : L"", report.cause});
+      reports_.emplace_back(report);
     }
     ready_.notify_one();
   }
-  Report Pop() {
+  KeptStageReport Pop() {
     std::unique_lock<std::mutex> lock(mutex_);
     ready_.wait(lock, [this] { return !reports_.empty(); });
-    Report r = std::move(reports_.front());
+    KeptStageReport r = std::move(reports_.front());
     reports_.pop_front();
     return r;
   }
@@ -52,7 +44,7 @@ class ReportQueue {
  private:
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::deque<Report> reports_;
+  std::deque<KeptStageReport> reports_;
 };
 
 bool ProductOrUninstallerRunning() {
@@ -141,7 +133,7 @@ int RunSilentInstall(const CommandLineOptions& options, const SilentInstallSeams
   chain.Start();
 
   for (;;) {
-    const Report r = queue.Pop();
+    const KeptStageReport r = queue.Pop();
     if (ApplyRecordReport(r.code, r.text, &location)) continue;
     switch (r.code) {
       case IST_CODE_START:

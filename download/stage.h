@@ -6,6 +6,7 @@
 // not know.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct StageReport {
   int32_t code = 0;
@@ -19,6 +20,19 @@ struct StageReport {
 };
 
 using StageCallback = std::function<void(const StageReport& report)>;
+
+// A report kept past the call that brought it, with its own copy of the text:
+// how reports cross to the thread that handles them (the window's mailbox,
+// the unattended run's queue).
+struct KeptStageReport {
+  KeptStageReport() = default;
+  explicit KeptStageReport(const StageReport& report)
+      : code(report.code), value(report.value), text(report.text ? report.text : L""), cause(report.cause) {}
+  int32_t code = 0;
+  double value = 0.0;
+  std::wstring text;
+  int32_t cause = 0;
+};
 
 // The figure a log line shows for a report: its cause when it has one, else
 // its value.

@@ -555,7 +555,7 @@ TEST_F(MainWindowTest, ReportsThatNeedNoReactionChangeNothing) {
 TEST_F(MainWindowTest, ForeignStageMessagesAreIgnored) {
   ASSERT_TRUE(Open());
   InstallFromPageZero();
-  PostedReport forged;
+  KeptStageReport forged;
   forged.code = IST_CODE_SUCCESS;
   ::PostMessageW(Window().GetHWND(), StageMessage, 0, reinterpret_cast<LPARAM>(&forged));
   ::PostMessageW(Window().GetHWND(), StageMessage, 0, 0);

@@ -83,7 +83,7 @@ TEST(StageMailbox, ReportsFromWorkersArriveOnceIntactAndInOrder) {
   ASSERT_EQ(static_cast<size_t>(kWorkers * kEach), window.received.size());
   std::vector<int> next(kWorkers, 0);
   for (LPARAM lParam : window.received) {
-    std::unique_ptr<PostedReport> report = mailbox->Take(lParam);
+    std::unique_ptr<KeptStageReport> report = mailbox->Take(lParam);
     ASSERT_NE(nullptr, report);
     const int w = report->code / 1000 - 1;
     ASSERT_TRUE(w >= 0 && w < kWorkers) << report->code;
@@ -103,7 +103,7 @@ TEST(StageMailbox, NullTextBecomesEmpty) {
   ASSERT_TRUE(mailbox.Post(StageReport{IST_CODE_FAIL, 2.0, nullptr}));
   window.Drain();
   ASSERT_EQ(1u, window.received.size());
-  const std::unique_ptr<PostedReport> report = mailbox.Take(window.received[0]);
+  const std::unique_ptr<KeptStageReport> report = mailbox.Take(window.received[0]);
   ASSERT_NE(nullptr, report);
   EXPECT_EQ(IST_CODE_FAIL, report->code);
   EXPECT_EQ(L"", report->text);
@@ -113,7 +113,7 @@ TEST(StageMailbox, AStageMessageItDidNotPostIsNeverRead) {
   Receiver window;
   StageMailbox mailbox;
   mailbox.Open(window.hwnd());
-  PostedReport foreign;
+  KeptStageReport foreign;
   EXPECT_EQ(nullptr, mailbox.Take(reinterpret_cast<LPARAM>(&foreign)));
   EXPECT_EQ(nullptr, mailbox.Take(0));
   EXPECT_EQ(nullptr, mailbox.Take(static_cast<LPARAM>(0x12345678)));
