@@ -6,6 +6,7 @@
 #include "app/language_table.h"
 #include "skinui/core/ui_manager.h"
 #include "skinui/render/render_types.h"
+#include "utils/gdi.h"
 
 namespace {
 
@@ -65,17 +66,13 @@ std::wstring LanguageFontFace(int index, HDC dc) {
   const wchar_t* const* faces = LanguageFontFaces(index, &count);
   if (count == 0) return {};
   // A screen context when the caller has none.
-  const HDC screen = dc ? nullptr : ::GetDC(nullptr);
-  const HDC probe = dc ? dc : screen;
-  std::wstring chosen = faces[0];
+  Utils::UniqueWindowDC screen;
+  if (!dc) screen = Utils::UniqueWindowDC(nullptr);
+  const HDC probe = dc ? dc : screen.Get();
   for (int i = 0; probe && i < count; ++i) {
-    if (FaceExists(probe, faces[i])) {
-      chosen = faces[i];
-      break;
-    }
+    if (FaceExists(probe, faces[i])) return faces[i];
   }
-  if (screen) ::ReleaseDC(nullptr, screen);
-  return chosen;
+  return faces[0];
 }
 
 void ApplyLanguageFonts(SkinUI::CUIManager& manager, int index) {
