@@ -25,15 +25,6 @@ std::string ReadText(const std::wstring& path) {
   return s;
 }
 
-int ProxyPort(const std::string& which) {
-  std::istringstream ports(ReadText(kProxyDir + L"\\ports"));
-  std::string name;
-  int port = 0;
-  while (ports >> name >> port)
-    if (name == which) return port;
-  return 0;
-}
-
 std::string PackagePort() { return ReadText(kStateDir + L"\\port"); }
 
 int g_unique = 0;
@@ -57,7 +48,7 @@ size_t Count(const std::string& text, const std::string& what) {
 class ProxyInstall : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(0, ProxyPort("open")) << "the proxies are not running";
+    ASSERT_NE(0, ProxyPort(kProxyDir, "open")) << "the proxies are not running";
     RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
   }
   void TearDown() override {
@@ -86,9 +77,9 @@ class ProxyInstall : public ::testing::Test {
 // Every way the user's settings route the download, with both libcurl
 // downloaders; the package server refuses a request that took the wrong way.
 TEST_F(ProxyInstall, UserSettingsRouteTheDownload) {
-  const std::string open = "127.0.0.1:" + std::to_string(ProxyPort("open"));
-  const std::string pac = "http://127.0.0.1:" + PackagePort() + "/pac/" + std::to_string(ProxyPort("open"));
-  const std::string deadScript = "http://127.0.0.1:" + std::to_string(ProxyPort("dead")) + "/proxy.pac";
+  const std::string open = "127.0.0.1:" + std::to_string(ProxyPort(kProxyDir, "open"));
+  const std::string pac = "http://127.0.0.1:" + PackagePort() + "/pac/" + std::to_string(ProxyPort(kProxyDir, "open"));
+  const std::string deadScript = "http://127.0.0.1:" + std::to_string(ProxyPort(kProxyDir, "dead")) + "/proxy.pac";
   struct Case {
     const char* name;
     unsigned flags;
@@ -130,8 +121,8 @@ TEST_F(ProxyInstall, UserSettingsRouteTheDownload) {
 // names the proxy and the reason. The proxy that demands credentials is asked
 // a bounded number of times, never in a loop.
 TEST_F(ProxyInstall, UnusableProxyFailsTheDownload) {
-  const std::string auth = "127.0.0.1:" + std::to_string(ProxyPort("auth"));
-  const std::string dead = "127.0.0.1:" + std::to_string(ProxyPort("dead"));
+  const std::string auth = "127.0.0.1:" + std::to_string(ProxyPort(kProxyDir, "auth"));
+  const std::string dead = "127.0.0.1:" + std::to_string(ProxyPort(kProxyDir, "dead"));
   struct Case {
     const char* name;
     std::string proxy;

@@ -32,15 +32,6 @@ std::string ReadText(const std::wstring& path) {
   return s;
 }
 
-int ProxyPort(const std::string& which) {
-  std::istringstream ports(ReadText(kProxyDir + L"\\ports"));
-  std::string name;
-  int port = 0;
-  while (ports >> name >> port)
-    if (name == which) return port;
-  return 0;
-}
-
 std::string PackagePort() { return ReadText(kStateDir + L"\\port"); }
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -77,7 +68,7 @@ std::wstring InstalledFolder() {
 class ProxyWindowInstall : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(0, ProxyPort("open")) << "the proxies are not running";
+    ASSERT_NE(0, ProxyPort(kProxyDir, "open")) << "the proxies are not running";
     EndProcessesNamed(L"parlomind.exe");
     Clean();
   }
@@ -146,8 +137,8 @@ class ProxyWindowInstall : public ::testing::Test {
 // A one-click install from the window, through the proxy the settings name
 // or their configuration script answers.
 TEST_F(ProxyWindowInstall, OneClickInstallGoesThroughTheUsersProxy) {
-  const std::string open = "127.0.0.1:" + std::to_string(ProxyPort("open"));
-  const std::string pac = "http://127.0.0.1:" + PackagePort() + "/pac/" + std::to_string(ProxyPort("open"));
+  const std::string open = "127.0.0.1:" + std::to_string(ProxyPort(kProxyDir, "open"));
+  const std::string pac = "http://127.0.0.1:" + PackagePort() + "/pac/" + std::to_string(ProxyPort(kProxyDir, "open"));
   struct Case {
     const char* name;
     int type;

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <sstream>
 #include <vector>
+
+#include "tests/support/process.h"
 
 #include "utils/handle.h"
 
@@ -43,6 +46,17 @@ void RemoveUserProxySettings() {
   Utils::UniqueRegKey key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kConnections, 0, KEY_SET_VALUE, key.Receive()) != ERROR_SUCCESS) return;
   RegDeleteValueW(key.Get(), L"DefaultConnectionSettings");
+}
+
+int ProxyPort(const std::wstring& proxyDir, const std::string& which) {
+  std::string text;
+  if (!ReadFileBytes(proxyDir + L"\\ports", &text)) return 0;
+  std::istringstream ports(text);
+  std::string name;
+  int port = 0;
+  while (ports >> name >> port)
+    if (name == which) return port;
+  return 0;
 }
 
 }  // namespace TestSupport

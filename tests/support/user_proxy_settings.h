@@ -26,4 +26,8 @@ bool WriteUserProxySettings(const UserProxySettings& settings);
 // Back to no value at all: automatic detection, no proxy.
 void RemoveUserProxySettings();
 
+// The port of the proxy named `which` ("open", ...) that the proxies' fixture
+// started and wrote into `proxyDir`\ports; 0 when there is none.
+int ProxyPort(const std::wstring& proxyDir, const std::string& which);
+
 }  // namespace TestSupport
