@@ -98,6 +98,17 @@ class Release(unittest.TestCase):
         self.assertEqual(sums, ["%s  ParlomindSetup.exe" % sha256(os.path.join(out, "ParlomindSetup.exe")),
                                 "%s  %s" % (sha256(os.path.join(out, package)), package), ""])
 
+    def test_a_folder_that_is_no_earlier_release_is_never_emptied(self):
+        folder = os.path.join(self.work, "notes")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "mine.txt"), "w") as f:
+            f.write("not a release")
+        run = subprocess.run([os.path.join(ROOT, "scripts", "release"), "--out", folder],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.assertNotEqual(run.returncode, 0, run.stdout[-2000:])
+        self.assertIn("holds no earlier release", run.stdout)
+        self.assertEqual(os.listdir(folder), ["mine.txt"])
+
     def test_the_version_resource_names_product_publisher_and_version(self):
         _, out, run = self.runs[0]
         self.assertEqual(run.returncode, 0, run.stdout[-3000:])

@@ -106,8 +106,14 @@ def publish(package, root, pin, base_url):
     os.makedirs(folder, exist_ok=True)
     target = os.path.join(folder, name)
     partial = target + ".partial"
-    shutil.copyfile(package, partial)
-    os.replace(partial, target)
+    try:
+        shutil.copyfile(package, partial)
+        os.replace(partial, target)
+    except OSError:
+        # No half-copied package stays where a server would offer it.
+        if os.path.exists(partial):
+            os.remove(partial)
+        raise
     path = "%s/%s" % (digest, urllib.parse.quote(name))
     return base_url.rstrip("/") + "/" + path if base_url else path
 
