@@ -226,6 +226,10 @@ class CUIManager : public IRenderResources {
   DWORD GetDefaultSelectedBkColor() const override;
   void SetDefaultSelectedBkColor(DWORD color);
 
+  // The DPI the window is laid out and drawn at: 96 until told otherwise.
+  UINT GetDpi() const override;
+  void SetDpi(UINT dpi);
+
   // ---- Messages -------------------------------------------------------------
   // Answers whether the message was handled; `result` then holds its result.
   bool MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -388,6 +392,7 @@ class CUIManager : public IRenderResources {
   DWORD linkColor_ = 0xFF0000FF;
   DWORD linkHoverColor_ = 0xFFD3215F;
   DWORD selectedColor_ = 0xFFBAE4FF;
+  UINT dpi_ = 96;
 };
 
 }  // namespace SkinUI

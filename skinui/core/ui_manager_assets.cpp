@@ -320,6 +320,10 @@ void CUIManager::SetDefaultLinkFontColor(DWORD color) { linkColor_ = color; }
 DWORD CUIManager::GetDefaultLinkHoverFontColor() const { return linkHoverColor_; }
 void CUIManager::SetDefaultLinkHoverFontColor(DWORD color) { linkHoverColor_ = color; }
 DWORD CUIManager::GetDefaultSelectedBkColor() const { return selectedColor_; }
+
+UINT CUIManager::GetDpi() const { return dpi_; }
+
+void CUIManager::SetDpi(UINT dpi) { dpi_ = dpi == 0 ? 96 : dpi; }
 void CUIManager::SetDefaultSelectedBkColor(DWORD color) { selectedColor_ = color; }
 
 // ---- Language strings (the process-wide table) -------------------------------

@@ -32,6 +32,8 @@ class IRenderResources {
   virtual DWORD GetDefaultLinkHoverFontColor() const = 0;
   virtual DWORD GetDefaultSelectedBkColor() const = 0;
   virtual POINT GetMousePos() const = 0;
+  // The DPI the window is drawn at; skin lengths are written for 96.
+  virtual UINT GetDpi() const = 0;
 
   virtual HDC GetPaintDC() const = 0;
   virtual HBITMAP GetOffscreenBitmap() const = 0;  // null before the first paint
