@@ -327,10 +327,10 @@ class CUIManager : public IRenderResources {
   ImageEntry* FindImage(const wchar_t* name) const;
   // A new entry for `name` from the image set of the window's DPI.
   ImagePtr LoadImageForDpi(const wchar_t* name, const wchar_t* type, DWORD mask, bool useHsl) const;
-  // Releases the bitmaps of the entries loaded for `imageSet`, keeping the
+  // Releases the bitmaps of the entries loaded for `dpi`, keeping the
   // records (controls point at them); shared ones only when no other
-  // window draws with that set.
-  void ReleaseImageSet(UINT imageSet);
+  // window draws at that DPI.
+  void ReleaseImagesFor(UINT dpi);
 
   std::wstring name_;
   HWND window_ = nullptr;

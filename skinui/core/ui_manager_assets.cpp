@@ -8,7 +8,6 @@
 #include "skinui/base/attribute_values.h"
 #include "skinui/core/control.h"
 #include "skinui/base/language_strings.h"
-#include "skinui/render/image_sets.h"
 #include "skinui/render/renderer.h"
 #include "skinui/core/ui_manager.h"
 #include "skinui/core/ui_manager_state.h"
@@ -119,10 +118,10 @@ void CUIManager::RemoveAllFonts() {
 
 // ---- Images -----------------------------------------------------------------
 //
-// Entries are loaded from the image set of the window's DPI (image_sets.h).
-// When the DPI moves to another set, the bitmaps of the old set are released
-// at once, and each entry is loaded again from the new set when it is next
-// asked for. The records themselves stay: controls point at them.
+// Entries are loaded for the window's DPI, from its image set (image_sets.h).
+// When the DPI changes, the bitmaps loaded for the old one are released at
+// once, and each entry is loaded again for the new DPI when it is next asked
+// for. The records themselves stay: controls point at them.
 
 ImageEntry* CUIManager::FindImage(const wchar_t* name) const {
   if (!name) return nullptr;
@@ -159,7 +158,7 @@ ImagePtr CUIManager::LoadImageForDpi(const wchar_t* name, const wchar_t* type, D
 
 const ImageEntry* CUIManager::GetImage(const wchar_t* name) {
   ImageEntry* entry = FindImage(name);
-  if (!entry || entry->imageSet == ImageSetForDpi(dpi_)) return entry;
+  if (!entry || entry->loadedFor == dpi_) return entry;
   // Drawn for another DPI, or released at a change of DPI: the same record
   // takes the picture of this window's set, with the parameters it was
   // first loaded with.
@@ -191,19 +190,19 @@ const ImageEntry* CUIManager::AddImage(const wchar_t* name, const wchar_t* type,
   return slot.get();
 }
 
-void CUIManager::ReleaseImageSet(UINT imageSet) {
-  auto release = [imageSet](ImageEntry* entry) {
-    if (!entry || entry->imageSet != imageSet) return;
+void CUIManager::ReleaseImagesFor(UINT dpi) {
+  auto release = [dpi](ImageEntry* entry) {
+    if (!entry || entry->loadedFor != dpi) return;
     CRenderer::ReleaseImageEntry(entry, false);
-    entry->imageSet = 0;
+    entry->loadedFor = 0;
   };
   for (auto& entry : images_) release(entry.second.get());
   for (auto& entry : retiredImages_) release(entry.get());
   // Shared entries serve every window: they stay while another window still
-  // draws with the old set.
+  // draws at the old DPI.
   ManagerProcessState& state = ProcessState();
   for (const CUIManager* manager : state.managers) {
-    if (manager != this && ImageSetForDpi(manager->dpi_) == imageSet) return;
+    if (manager != this && manager->dpi_ == dpi) return;
   }
   for (auto& entry : state.sharedImages) release(entry.second.get());
   for (auto& entry : state.retiredSharedImages) release(entry.get());
@@ -367,9 +366,9 @@ DWORD CUIManager::GetDefaultSelectedBkColor() const { return selectedColor_; }
 UINT CUIManager::GetDpi() const { return dpi_; }
 
 void CUIManager::SetDpi(UINT dpi) {
-  const UINT oldSet = ImageSetForDpi(dpi_);
+  const UINT old = dpi_;
   dpi_ = dpi == 0 ? 96 : dpi;
-  if (ImageSetForDpi(dpi_) != oldSet) ReleaseImageSet(oldSet);
+  if (dpi_ != old) ReleaseImagesFor(old);
 }
 void CUIManager::SetDefaultSelectedBkColor(DWORD color) { selectedColor_ = color; }
 

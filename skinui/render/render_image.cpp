@@ -1,5 +1,6 @@
 // Image records: loading a skin image into a premultiplied DIB section, and
 // drawing an image attribute through the paint manager's image cache.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -11,6 +12,7 @@
 #include "skinui/base/attribute_values.h"
 #include "skinui/render/image_attribute.h"
 #include "skinui/render/image_decode.h"
+#include "skinui/render/image_resample.h"
 #include "skinui/render/image_sets.h"
 #include "skinui/render/render_surface.h"
 #include "skinui/render/renderer.h"
@@ -71,6 +73,25 @@ bool ReadScaledImageBytes(const wchar_t* name, UINT setDpi, Bytes& bytes, UINT& 
   } catch (const std::bad_alloc&) {
   }
   return false;
+}
+
+// `entry`, drawn for a higher DPI than `dpi`, shrunk once to the picture's
+// size at `dpi`; it is then drawn for `dpi`. Unchanged when that fails.
+void ShrinkToDpi(ImageEntry& entry, UINT dpi) {
+  const int width = std::max(1, ScaleByDpi(entry.UnitWidth(), dpi));
+  const int height = std::max(1, ScaleByDpi(entry.UnitHeight(), dpi));
+  if (width > entry.width || height > entry.height) return;
+  BYTE* bits = nullptr;
+  Utils::UniqueBitmap bitmap(Render::CreateDib32(nullptr, width, height, false, &bits));
+  if (!bitmap || !ShrinkPixels(reinterpret_cast<const DWORD*>(entry.bits), entry.width, entry.height,
+                               reinterpret_cast<DWORD*>(bits), width, height)) {
+    return;
+  }
+  entry.bitmap = std::move(bitmap);
+  entry.bits = bits;
+  entry.width = width;
+  entry.height = height;
+  entry.dpi = dpi;
 }
 
 // A rectangle of skin lengths (1x pixels) in a picture or window of `dpi`.
@@ -143,7 +164,11 @@ ImageEntry* CRenderer::LoadImageEntry(const wchar_t* name, const wchar_t* type, 
   entry->height = height;
   entry->hasAlpha = hasAlpha;
   entry->dpi = drawnFor;
-  entry->imageSet = setDpi;
+  entry->loadedFor = dpi == 0 ? kBaseDpi : dpi;
+  // Between two sets the larger one is shrunk here, once, with a filter,
+  // rather than by every blend; above the largest set it is enlarged as it
+  // is drawn.
+  if (dpi != 0 && dpi < drawnFor) ShrinkToDpi(*entry, dpi);
   return entry.release();
 }
 
@@ -161,8 +186,8 @@ void CRenderer::ReleaseImageEntry(ImageEntry* entry, bool freeRecord) {
 bool CRenderer::DrawImageSpec(HDC dc, IRenderResources* resources, const RECT& item, const RECT& paint,
                               ImageDrawInfo& info) {
   if (!resources) return true;
-  const UINT dpi = resources->GetDpi();
-  if (info.image && info.image->imageSet != ImageSetForDpi(dpi)) {
+  const UINT dpi = resources->GetDpi() == 0 ? kBaseDpi : resources->GetDpi();
+  if (info.image && info.image->loadedFor != dpi) {
     // The window's DPI changed: the same picture from the window's set. The
     // record stays alive after its bitmap is released, so its load
     // parameters can still be read.
@@ -218,7 +243,7 @@ bool CRenderer::DrawImageSpec(HDC dc, IRenderResources* resources, const RECT& i
   const UINT imageDpi = info.image->dpi;
   draw.source = ScaleRect(info.source, imageDpi);
   draw.corners = ScaleRect(info.corners, imageDpi);
-  if (imageDpi != dpi && dpi != 0) {
+  if (imageDpi != dpi) {
     draw.destCorners = ScaleRect(info.corners, dpi);
     draw.scaledCorners = true;
     draw.smooth = true;

@@ -28,10 +28,11 @@ inline COLORREF ToColorRef(DWORD color) { return RGB((color >> 16) & 0xFF, (colo
 // Skin images come in sets for several DPIs (image_sets.h). `dpi` is the DPI
 // the pixels are drawn for: a 2x image of a 20 x 10 picture is 40 x 20 with
 // `dpi` 192. Lengths in the skin (source, corner) are 1x pixels, ScaleByDpi
-// with `dpi` gives them in the bitmap. `imageSet` is the set the entry was
-// loaded for (the file may come from another set when the wanted one lacks
-// it), 0 once its bitmap is released for a change of DPI: an entry whose set
-// is not the window's is loaded again before it is drawn.
+// with `dpi` gives them in the bitmap (a window between two sets gets the
+// larger set shrunk to its own DPI). `loadedFor` is the window DPI the entry
+// was loaded for, 0 once its bitmap is released for a change of DPI: an
+// entry loaded for another DPI than the window's is loaded again before it
+// is drawn.
 struct ImageEntry {
   Utils::UniqueBitmap bitmap;
   BYTE* bits = nullptr;        // the DIB's own pixels, which live as long as `bitmap`
@@ -45,7 +46,7 @@ struct ImageEntry {
   CUIString resourceType;      // empty for skin files
   DWORD mask = 0;              // the colour key it was loaded with
   UINT dpi = kBaseDpi;         // the DPI the pixels are drawn for
-  UINT imageSet = kBaseDpi;    // the set it was loaded for; 0 when released
+  UINT loadedFor = kBaseDpi;   // the window DPI it was loaded for; 0 when released
 
   // The picture's size at 1x, in skin pixels.
   int UnitWidth() const { return ToUnits(width); }

@@ -60,7 +60,7 @@ TEST(ImageSetForDpi, SmallestSetAtOrAboveTheScale) {
 }
 
 // 1x is a red 4 x 4, 1.5x a green 6 x 6, 2x a blue 8 x 8; a case leaves
-// some out.
+// some out. Between two sets the larger one comes shrunk to the DPI.
 TEST(ImageSetLoad, TakesTheSetThenALargerOneThen1x) {
   const struct {
     const char* what;
@@ -71,11 +71,11 @@ TEST(ImageSetLoad, TakesTheSetThenALargerOneThen1x) {
     DWORD color;
   } cases[] = {
       {"96 takes 1x", true, true, 96, 96, 4, kRed},
-      {"120 takes 1.5x", true, true, 120, 144, 6, kGreen},
+      {"120 takes 1.5x, shrunk", true, true, 120, 120, 5, kGreen},
       {"144 takes 1.5x", true, true, 144, 144, 6, kGreen},
-      {"168 takes 2x", true, true, 168, 192, 8, kBlue},
+      {"168 takes 2x, shrunk", true, true, 168, 168, 7, kBlue},
       {"288 takes 2x, nothing larger exists", true, true, 288, 192, 8, kBlue},
-      {"144 without 1.5x takes 2x", false, true, 144, 192, 8, kBlue},
+      {"144 without 1.5x takes 2x, shrunk", false, true, 144, 144, 6, kBlue},
       {"144 with only 1x takes 1x", false, false, 144, 96, 4, kRed},
       {"192 without 2x takes 1x, never a smaller set", true, false, 192, 96, 4, kRed},
   };
@@ -90,7 +90,7 @@ TEST(ImageSetLoad, TakesTheSetThenALargerOneThen1x) {
     EntryPtr entry(CRenderer::LoadImageEntry(L"a.png", nullptr, 0, c.dpi));
     ASSERT_NE(nullptr, entry);
     EXPECT_EQ(c.drawnFor, entry->dpi);
-    EXPECT_EQ(SkinUI::ImageSetForDpi(c.dpi), entry->imageSet);
+    EXPECT_EQ(c.dpi, entry->loadedFor);
     EXPECT_EQ(c.width, entry->width);
     EXPECT_EQ(4, entry->UnitWidth()) << "the picture's size in skin pixels";
     EXPECT_EQ(c.color, reinterpret_cast<const DWORD*>(entry->bits)[0]);
@@ -184,12 +184,12 @@ TEST_F(SkinImagesAtDpi, SourceDestAndCornersScaleWithTheSet) {
   EXPECT_EQ(0, Differences(grid, {188, 88, 200, 100}, *button, w - 12, h - 12));
 }
 
-TEST_F(SkinImagesAtDpi, BetweenSetsTheLargerSetIsShrunk) {
+TEST_F(SkinImagesAtDpi, BetweenSetsTheLargerSetIsShrunkAboveItEnlarged) {
   const struct {
     UINT dpi;
     UINT drawnFor;
     int bitmap;  // the close button's bitmap side
-  } cases[] = {{120, 144, 45}, {168, 192, 60}, {288, 192, 60}};
+  } cases[] = {{120, 120, 38}, {168, 168, 53}, {288, 192, 60}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dpi);
     manager_.SetDpi(c.dpi);
@@ -203,6 +203,33 @@ TEST_F(SkinImagesAtDpi, BetweenSetsTheLargerSetIsShrunk) {
     EXPECT_EQ(c.bitmap, info.image->width);
     EXPECT_EQ(0, canvas.CountOther({side, 0, side + 10, side + 10}, 0));
     EXPECT_NE(0u, canvas.At(side / 2, side / 2) >> 24) << "the button covers the control";
+  }
+}
+
+// A 6 x 6 picture at 1.5x, red on the left half and blue on the right, at
+// 120 DPI: 5 x 5, and the middle column, which covers both halves, a blend of
+// the two (dropping source columns would leave pure colours only).
+TEST(ImageSetLoad, ShrinkingBlendsTheAreaEachPixelCovers) {
+  RenderTest::ScratchFolder folder;
+  WriteSquare(folder, nullptr, 4, kRed);
+  std::vector<DWORD> halves(36);
+  for (int i = 0; i < 36; ++i) halves[i] = i % 6 < 3 ? kRed : kBlue;
+  ::CreateDirectoryW((folder.Path() + L"@1.5x").c_str(), nullptr);
+  folder.Write(L"@1.5x\\a.png", MakePng(6, 6, halves));
+  CUIManager::SetResourceArchive(L"", false);
+  CUIManager::SetResourcePath(folder.Path().c_str());
+  EntryPtr entry(CRenderer::LoadImageEntry(L"a.png", nullptr, 0, 120));
+  CUIManager::SetResourcePath(L"");
+  ASSERT_NE(nullptr, entry);
+  ASSERT_EQ(5, entry->width);
+  ASSERT_EQ(5, entry->height);
+  const DWORD* bits = reinterpret_cast<const DWORD*>(entry->bits);
+  for (int y = 0; y < 5; ++y) {
+    EXPECT_EQ(kRed, bits[y * 5 + 0]);
+    EXPECT_EQ(kRed, bits[y * 5 + 1]);
+    EXPECT_EQ(0xFF800080u, bits[y * 5 + 2]) << "half of each";
+    EXPECT_EQ(kBlue, bits[y * 5 + 3]);
+    EXPECT_EQ(kBlue, bits[y * 5 + 4]);
   }
 }
 
@@ -241,10 +268,16 @@ TEST_F(ImageSetChange, OldSetIsReleasedAndTheNewOneDrawnOnNextUse) {
     EXPECT_EQ(record, info.image) << "the record controls point at stays";
     EXPECT_EQ(record, manager.GetImage(L"a.png"));
 
-    manager.SetDpi(168);  // the same set: nothing is loaded again
     const HGDIOBJ twoX = record->bitmap.Get();
-    ASSERT_TRUE(CRenderer::DrawImageSpec(canvas.DC(), &manager, {0, 0, 7, 7}, {0, 0, 8, 8}, info));
+    manager.SetDpi(192);  // no change: nothing is loaded again
+    ASSERT_TRUE(CRenderer::DrawImageSpec(canvas.DC(), &manager, {0, 0, 8, 8}, {0, 0, 8, 8}, info));
     EXPECT_EQ(twoX, record->bitmap.Get());
+
+    manager.SetDpi(168);  // the same set, shrunk for the new DPI
+    EXPECT_EQ(0, static_cast<int>(::GetObjectType(twoX)));
+    ASSERT_TRUE(CRenderer::DrawImageSpec(canvas.DC(), &manager, {0, 0, 7, 7}, {0, 0, 8, 8}, info));
+    EXPECT_EQ(7, record->width);
+    EXPECT_EQ(kBlue, canvas.At(6, 6));
     if (shared) manager.RemoveImage(L"a.png", true);
   }
 }
