@@ -58,9 +58,9 @@ bool ReadImageBytes(const wchar_t* name, const wchar_t* type, Bytes& bytes) {
   }
 }
 
-// The bytes of skin image `name` for the set drawn for `setDpi`: that set's
-// file, else the next larger set's, else (0) none. `drawnFor` gets the DPI of
-// the set the file came from.
+// The bytes of skin image `name` for the set drawn for `setDpi` (not the 1x
+// one): that set's file, else the next larger set's; false when no scaled set
+// has it. `drawnFor` gets the DPI of the set the file came from.
 bool ReadScaledImageBytes(const wchar_t* name, UINT setDpi, Bytes& bytes, UINT& drawnFor) {
   try {
     for (UINT set : kImageSetDpis) {
@@ -188,9 +188,9 @@ bool CRenderer::DrawImageSpec(HDC dc, IRenderResources* resources, const RECT& i
   if (!resources) return true;
   const UINT dpi = resources->GetDpi() == 0 ? kBaseDpi : resources->GetDpi();
   if (info.image && info.image->loadedFor != dpi) {
-    // The window's DPI changed: the same picture from the window's set. The
-    // record stays alive after its bitmap is released, so its load
-    // parameters can still be read.
+    // Loaded for another DPI than the window's (its DPI changed since): the
+    // same picture for this DPI. The record stays alive after its bitmap is
+    // released, so its load parameters can still be read.
     const ImageEntry* old = info.image;
     const wchar_t* type = old->resourceType.IsEmpty() ? nullptr : old->resourceType.GetData();
     info.image = resources->GetImageEx(info.imageName, type, old->mask, old->useHsl);
