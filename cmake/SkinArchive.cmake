@@ -3,7 +3,8 @@
 # "ZIPRES" 147:
 #   - the XML files of skin/, with their colour tokens filled from the palette
 #     (tools/skin_art/fill_skin_colours.py);
-#   - every image under res/, drawn by tools/skin_art/make_skin_images.py;
+#   - every image under res/, drawn by tools/skin_art/make_skin_images.py,
+#     with its 1.5x and 2x siblings under @1.5x/res/ and @2x/res/;
 #   - language.json, every interface text in every language, made from the
 #     one text table skin/texts/texts.tsv (tools/skin_art/make_language_json.py,
 #     which stops the build when a text lacks a language);
@@ -32,7 +33,7 @@ if(skin_pil_missing)
 endif()
 
 add_custom_command(OUTPUT ${SKIN_IMAGES_STAMP}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${SKIN_TREE_DIR}/res
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${SKIN_TREE_DIR}/res ${SKIN_TREE_DIR}/@1.5x ${SKIN_TREE_DIR}/@2x
   COMMAND ${SKIN_PYTHON} ${SKIN_ART_DIR}/make_skin_images.py ${SKIN_TREE_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${SKIN_IMAGES_STAMP}
   DEPENDS ${SKIN_ART_DIR}/make_skin_images.py

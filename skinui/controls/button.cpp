@@ -166,11 +166,11 @@ void CButtonUI::SetFiveStatusImage(const wchar_t* description) {
     info.drawString = description;
     // Loaded at once: the frame width comes from the image.
     if (!CRenderer::DrawImageSpec(nullptr, manager_, rcItem_, rcPaint_, info) || !info.image) continue;
-    const int width = info.image->width / 5;
-    info.source = CUIRect(i * width, 0, (i + 1) * width, info.image->height);
+    const int width = info.image->UnitWidth() / 5;
+    info.source = CUIRect(i * width, 0, (i + 1) * width, info.image->UnitHeight());
   }
   if (normalImage_.image && float_ && cxyFixed_.cx == 0 && cxyFixed_.cy == 0) {
-    cxyFixed_ = CUISize(normalImage_.image->width / 5, normalImage_.image->height);
+    cxyFixed_ = CUISize(normalImage_.image->UnitWidth() / 5, normalImage_.image->UnitHeight());
   }
   Invalidate();
 }

@@ -95,6 +95,7 @@ void CProgressUI::PaintStatusImage(HDC dc) {
     return;
   }
   progressImage_.dest = dest;
+  progressImage_.destInPixels = true;  // worked out from the laid-out item
   // An empty part (the value at the minimum) draws nothing.
   if (dest.IsEmpty()) return;
   DrawImage(dc, progressImage_);

@@ -96,8 +96,8 @@ void CControlUI::SetBkImage(const wchar_t* description) {
     CRenderer::DrawImageSpec(nullptr, manager_, rcItem_, rcPaint_, bkImage_);
   }
   if (float_ && cxyFixed_.cx == 0 && cxyFixed_.cy == 0 && bkImage_.image) {
-    cxyFixed_.cx = bkImage_.image->width;
-    cxyFixed_.cy = bkImage_.image->height;
+    cxyFixed_.cx = bkImage_.image->UnitWidth();
+    cxyFixed_.cy = bkImage_.image->UnitHeight();
   }
   Invalidate();
 }

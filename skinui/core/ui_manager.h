@@ -324,6 +324,13 @@ class CUIManager : public IRenderResources {
   CControlUI* HitTest(POINT pt) const;
   FontEntry* FillMetrics(FontEntry* entry);
   ManagedFont* FindFont(int id) const;
+  ImageEntry* FindImage(const wchar_t* name) const;
+  // A new entry for `name` from the image set of the window's DPI.
+  ImagePtr LoadImageForDpi(const wchar_t* name, const wchar_t* type, DWORD mask, bool useHsl) const;
+  // Releases the bitmaps of the entries loaded for `dpi`, keeping the
+  // records (controls point at them); shared ones only when no other
+  // window draws at that DPI.
+  void ReleaseImagesFor(UINT dpi);
 
   std::wstring name_;
   HWND window_ = nullptr;

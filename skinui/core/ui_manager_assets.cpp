@@ -117,31 +117,29 @@ void CUIManager::RemoveAllFonts() {
 }
 
 // ---- Images -----------------------------------------------------------------
+//
+// Entries are loaded for the window's DPI, from its image set (image_sets.h).
+// When the DPI changes, the bitmaps loaded for the old one are released at
+// once, and each entry is loaded again for the new DPI when it is next asked
+// for. The records themselves stay: controls point at them.
 
-const ImageEntry* CUIManager::GetImage(const wchar_t* name) {
+ImageEntry* CUIManager::FindImage(const wchar_t* name) const {
   if (!name) return nullptr;
   auto own = images_.find(name);
   if (own != images_.end()) return own->second.get();
-  auto& shared = ProcessState().sharedImages;
+  const auto& shared = ProcessState().sharedImages;
   auto it = shared.find(name);
   return it == shared.end() ? nullptr : it->second.get();
 }
 
-const ImageEntry* CUIManager::GetImageEx(const wchar_t* name, const wchar_t* type, DWORD mask, bool useHsl) {
-  const ImageEntry* image = GetImage(name);
-  return image ? image : AddImage(name, type, mask, useHsl, false);
-}
-
-const ImageEntry* CUIManager::AddImage(const wchar_t* name, const wchar_t* type, DWORD mask, bool useHsl,
-                                       bool shared) {
-  if (!name || !*name) return nullptr;
+ImagePtr CUIManager::LoadImageForDpi(const wchar_t* name, const wchar_t* type, DWORD mask, bool useHsl) const {
   // A name that starts with a digit, together with a type, is a numeric
   // resource id: "#n" is how the resource functions take one as text.
   std::wstring lookup = name;
   if (type && *type && std::wcscmp(type, CRenderer::kColorType) != 0 && std::iswdigit(name[0])) {
     lookup = L"#" + lookup;
   }
-  ImagePtr image(CRenderer::LoadImageEntry(lookup.c_str(), type, mask));
+  ImagePtr image(CRenderer::LoadImageEntry(lookup.c_str(), type, mask, dpi_));
   if (!image) return nullptr;
   image->mask = mask;
   image->useHsl = useHsl;
@@ -155,6 +153,32 @@ const ImageEntry* CUIManager::AddImage(const wchar_t* name, const wchar_t* type,
       CRenderer::AdjustImageHsl(true, image.get(), state.hue, state.saturation, state.lightness);
     }
   }
+  return image;
+}
+
+const ImageEntry* CUIManager::GetImage(const wchar_t* name) {
+  ImageEntry* entry = FindImage(name);
+  if (!entry || entry->loadedFor == dpi_) return entry;
+  // Drawn for another DPI, or released at a change of DPI: the same record
+  // takes the picture of this window's set, with the parameters it was
+  // first loaded with.
+  const wchar_t* type = entry->resourceType.IsEmpty() ? nullptr : entry->resourceType.GetData();
+  ImagePtr fresh = LoadImageForDpi(name, type, entry->mask, entry->useHsl);
+  if (!fresh) return nullptr;
+  std::swap(*entry, *fresh);  // `fresh` takes the old bitmap away
+  return entry;
+}
+
+const ImageEntry* CUIManager::GetImageEx(const wchar_t* name, const wchar_t* type, DWORD mask, bool useHsl) {
+  const ImageEntry* image = GetImage(name);
+  return image ? image : AddImage(name, type, mask, useHsl, false);
+}
+
+const ImageEntry* CUIManager::AddImage(const wchar_t* name, const wchar_t* type, DWORD mask, bool useHsl,
+                                       bool shared) {
+  if (!name || !*name) return nullptr;
+  ImagePtr image = LoadImageForDpi(name, type, mask, useHsl);
+  if (!image) return nullptr;
   ManagerProcessState& state = ProcessState();
   const bool toShared = shared || forceShared_;
   auto& table = toShared ? state.sharedImages : images_;
@@ -164,6 +188,24 @@ const ImageEntry* CUIManager::AddImage(const wchar_t* name, const wchar_t* type,
   if (slot) (toShared ? state.retiredSharedImages : retiredImages_).push_back(std::move(slot));
   slot = std::move(image);
   return slot.get();
+}
+
+void CUIManager::ReleaseImagesFor(UINT dpi) {
+  auto release = [dpi](ImageEntry* entry) {
+    if (!entry || entry->loadedFor != dpi) return;
+    CRenderer::ReleaseImageEntry(entry, false);
+    entry->loadedFor = 0;
+  };
+  for (auto& entry : images_) release(entry.second.get());
+  for (auto& entry : retiredImages_) release(entry.get());
+  // Shared entries serve every window: they stay while another window still
+  // draws at the old DPI.
+  ManagerProcessState& state = ProcessState();
+  for (const CUIManager* manager : state.managers) {
+    if (manager != this && manager->dpi_ == dpi) return;
+  }
+  for (auto& entry : state.sharedImages) release(entry.second.get());
+  for (auto& entry : state.retiredSharedImages) release(entry.get());
 }
 
 bool CUIManager::RemoveImage(const wchar_t* name, bool shared) {
@@ -323,7 +365,11 @@ DWORD CUIManager::GetDefaultSelectedBkColor() const { return selectedColor_; }
 
 UINT CUIManager::GetDpi() const { return dpi_; }
 
-void CUIManager::SetDpi(UINT dpi) { dpi_ = dpi == 0 ? 96 : dpi; }
+void CUIManager::SetDpi(UINT dpi) {
+  const UINT old = dpi_;
+  dpi_ = dpi == 0 ? 96 : dpi;
+  if (dpi_ != old) ReleaseImagesFor(old);
+}
 void CUIManager::SetDefaultSelectedBkColor(DWORD color) { selectedColor_ = color; }
 
 // ---- Language strings (the process-wide table) -------------------------------

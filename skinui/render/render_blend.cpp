@@ -217,11 +217,17 @@ void DrawBitmapWith(const BlendApi& api, HDC dc, HBITMAP bitmap, const BitmapDra
   if (!memDC) return;
   Utils::ScopedSelect selected(memDC, bitmap);
   if (!selected.Selected()) return;
-  const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
+  // A bitmap of another DPI is resized as a whole: filtered, so that shrunk
+  // lines stay lines. (AlphaBlend filters as the system sees fit.)
+  const int oldMode = SetStretchBltMode(dc, draw.smooth ? HALFTONE : COLORONCOLOR);
+  POINT oldOrigin = {};
+  if (draw.smooth) SetBrushOrgEx(dc, 0, 0, &oldOrigin);
 
   const bool blend = draw.hasAlpha || draw.fade < 255;
   const PiecePainter painter(api, dc, memDC, blend, draw.fade);
-  const bool noCorners = corners.left == 0 && corners.top == 0 && corners.right == 0 && corners.bottom == 0;
+  const RECT& margins = draw.scaledCorners ? draw.destCorners : corners;
+  const bool noCorners = corners.left == 0 && corners.top == 0 && corners.right == 0 && corners.bottom == 0 &&
+                         margins.left == 0 && margins.top == 0 && margins.right == 0 && margins.bottom == 0;
   if (!blend && noCorners && Width(rc) == Width(src) && Height(rc) == Height(src)) {
     RECT part = {};
     if (IntersectRect(&part, &rc, &paint)) {
@@ -231,8 +237,8 @@ void DrawBitmapWith(const BlendApi& api, HDC dc, HBITMAP bitmap, const BitmapDra
   } else {
     const LONG l = corners.left, t = corners.top, r = corners.right, b = corners.bottom;
     // The grid lines inside the destination and the source.
-    const LONG dstX[4] = {rc.left, SatAdd(rc.left, l), SatSub(rc.right, r), rc.right};
-    const LONG dstY[4] = {rc.top, SatAdd(rc.top, t), SatSub(rc.bottom, b), rc.bottom};
+    const LONG dstX[4] = {rc.left, SatAdd(rc.left, margins.left), SatSub(rc.right, margins.right), rc.right};
+    const LONG dstY[4] = {rc.top, SatAdd(rc.top, margins.top), SatSub(rc.bottom, margins.bottom), rc.bottom};
     const LONG srcX[4] = {src.left, SatAdd(src.left, l), SatSub(src.right, r), src.right};
     const LONG srcY[4] = {src.top, SatAdd(src.top, t), SatSub(src.bottom, b), src.bottom};
     if (!draw.hole) {
@@ -251,6 +257,7 @@ void DrawBitmapWith(const BlendApi& api, HDC dc, HBITMAP bitmap, const BitmapDra
     }
   }
   if (oldMode) SetStretchBltMode(dc, oldMode);
+  if (draw.smooth) SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
 }
 
 void FillGradientWith(const BlendApi& api, HDC dc, const RECT& rc, DWORD first, DWORD second, bool vertical,

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "skinui/base/dpi_scale.h"
 #include "skinui/base/ui_geometry.h"
 #include "skinui/base/ui_string.h"
 #include "utils/gdi.h"
@@ -23,6 +24,15 @@ inline COLORREF ToColorRef(DWORD color) { return RGB((color >> 16) & 0xFF, (colo
 // a single AlphaBlend. Made by CRenderer::LoadImageEntry, owned by the paint
 // manager's image cache and given back with CRenderer::ReleaseImageEntry. The
 // record owns its bitmap and its copy of the pixels.
+//
+// Skin images come in sets for several DPIs (image_sets.h). `dpi` is the DPI
+// the pixels are drawn for: a 2x image of a 20 x 10 picture is 40 x 20 with
+// `dpi` 192. Lengths in the skin (source, corner) are 1x pixels, ScaleByDpi
+// with `dpi` gives them in the bitmap (a window between two sets gets the
+// larger set shrunk to its own DPI). `loadedFor` is the window DPI the entry
+// was loaded for, 0 once its bitmap is released for a change of DPI: an
+// entry loaded for another DPI than the window's is loaded again before it
+// is drawn.
 struct ImageEntry {
   Utils::UniqueBitmap bitmap;
   BYTE* bits = nullptr;        // the DIB's own pixels, which live as long as `bitmap`
@@ -35,6 +45,18 @@ struct ImageEntry {
   bool useHsl = false;
   CUIString resourceType;      // empty for skin files
   DWORD mask = 0;              // the colour key it was loaded with
+  UINT dpi = kBaseDpi;         // the DPI the pixels are drawn for
+  UINT loadedFor = kBaseDpi;   // the window DPI it was loaded for; 0 when released
+
+  // The picture's size at 1x, in skin pixels.
+  int UnitWidth() const { return ToUnits(width); }
+  int UnitHeight() const { return ToUnits(height); }
+
+ private:
+  int ToUnits(int pixels) const {
+    if (dpi == kBaseDpi || dpi == 0) return pixels;
+    return static_cast<int>((static_cast<long long>(pixels) * kBaseDpi + dpi / 2) / dpi);
+  }
 };
 
 // How CRenderer::DrawBitmap draws a bitmap: the `source` part of it into `rc`
@@ -42,12 +64,18 @@ struct ImageEntry {
 // stretched, the middle stretched, or tiled across with `tiledX` and down
 // with `tiledY`, or left out with `hole`). Only pieces that meet `paint` are
 // drawn. A bitmap `hasAlpha` when its pixels carry premultiplied alpha;
-// `fade` scales the whole drawing (255: as it is).
+// `fade` scales the whole drawing (255: as it is). With `scaledCorners` the
+// margins in `rc` are `destCorners` while those of the bitmap stay `corners`
+// (a bitmap of another DPI than the window's), and `smooth` asks for a
+// filtered stretch where the bitmap is resized.
 struct BitmapDraw {
   RECT rc = {};
   RECT paint = {};
   RECT source = {};
   RECT corners = {};
+  RECT destCorners = {};
+  bool scaledCorners = false;
+  bool smooth = false;
   bool hasAlpha = false;
   BYTE fade = 255;
   bool hole = false;
@@ -64,8 +92,11 @@ struct ImageDrawInfo {
   bool loaded = false;
   const ImageEntry* image = nullptr;  // not owned
   CUIRect dest;     // offsets inside the item: left, top, and right/bottom from the item's left/top
-  CUIRect source;   // part of the bitmap; all zero = the whole bitmap
-  CUIRect corners;  // nine-grid margins in bitmap pixels
+  CUIRect source;   // part of the picture in 1x pixels; all zero = the whole bitmap
+  CUIRect corners;  // nine-grid margins in 1x pixels
+  // `dest` is in the window's pixels already (set by code), not skin lengths
+  // to be scaled by the window's DPI.
+  bool destInPixels = false;
   BYTE fade = 255;
   bool hole = false;
   bool tiledX = false;

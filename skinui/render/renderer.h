@@ -31,9 +31,11 @@ class CRenderer {
   // `name` is a skin file name, or with a type a resource name (or an id made
   // with MAKEINTRESOURCE), or with kColorType a hexadecimal colour. A skin
   // file that cannot be read is tried once more as a plain file path. Pixels
-  // equal to `mask` (after premultiplication) become transparent. Null on any
-  // failure.
-  static ImageEntry* LoadImageEntry(const wchar_t* name, const wchar_t* type = nullptr, DWORD mask = 0);
+  // equal to `mask` (after premultiplication) become transparent. A skin file
+  // comes from the image set for `dpi` (image_sets.h) when that set has it.
+  // Null on any failure.
+  static ImageEntry* LoadImageEntry(const wchar_t* name, const wchar_t* type = nullptr, DWORD mask = 0,
+                                    UINT dpi = kBaseDpi);
   // Deletes the bitmap and the sourceBits copy; with `freeRecord` the record too.
   static void ReleaseImageEntry(ImageEntry* entry, bool freeRecord = true);
 

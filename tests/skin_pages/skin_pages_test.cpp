@@ -326,9 +326,13 @@ TEST_F(ProductSkin, EveryImageTheSkinsNameIsInTheArchiveAndDecodes) {
     EXPECT_TRUE(Decodes(name, &image)) << "missing or undecodable: " << std::string(name.begin(), name.end());
   }
   // And nothing in the archive is left unused, but for the frames the
-  // installer does not play.
+  // installer does not play. The 1.5x and 2x images are used through the
+  // name of their 1x image.
   for (const SkinUI::SkinArchiveEntry& entry : SkinUI::CUIManager::GetResourceArchive()->entries) {
-    const std::wstring name = Normalised(entry.name);
+    std::wstring name = Normalised(entry.name);
+    for (const wchar_t* set : {L"@1.5x/", L"@2x/"}) {
+      if (name.compare(0, wcslen(set), set) == 0) name.erase(0, wcslen(set));
+    }
     if (name.size() < 4 || name.compare(name.size() - 4, 4, L".png") != 0) continue;
     if (name.find(L"installbtnanimate/") != std::wstring::npos) continue;
     EXPECT_EQ(1u, named.count(name)) << "no skin uses " << std::string(name.begin(), name.end());

@@ -1,13 +1,22 @@
 #!/usr/bin/env python3
-"""Draws every image of the installer's skin into <out>/res.
+"""Draws every image of the installer's skin, once for each scale of screen.
 
     make_skin_images.py <out folder>
+
+The skin is written for a 96 DPI screen. Every image is drawn three times from
+the same shapes: at 1x into <out>/res, and at 1.5x and 2x into <out>/@1.5x/res
+and <out>/@2x/res, under the same relative names (so "res/common/closebtn.png"
+has the siblings "@1.5x/res/common/closebtn.png" and
+"@2x/res/common/closebtn.png"). A picture of w x h at 1x is round(w x f) x
+round(h x f) at factor f, halves rounded up, the same rule the toolkit uses
+for every skin length. The toolkit picks the set by the window's DPI.
 
 A restyle is an edit of the palette below and a rebuild: the skin XML takes
 its colours from the same palette (fill_skin_colours.py). Shapes are drawn at
 four times their size and reduced with LANCZOS, so curves and diagonals are
-anti-aliased; straight one-pixel lines are drawn at the final size so they
-stay crisp. Nothing is random: the same script gives the same bytes.
+anti-aliased; straight one-pixel lines are drawn at the final size, round(f)
+pixels thick, so they stay crisp. Nothing is random: the same script gives
+the same bytes.
 """
 import math
 import os
@@ -54,6 +63,22 @@ XML_COLOURS = {
 
 SCALE = 4  # shapes are drawn this many times larger, then reduced
 
+# The sets of images: folder prefix and factor. The 1x set keeps the plain
+# names that the skin XML uses.
+SETS = (("", 1.0), ("@1.5x/", 1.5), ("@2x/", 2.0))
+
+FACTOR = 1.0  # the factor of the set being drawn (set by draw_set)
+
+
+def px(v):
+    """A 1x length in pixels of the set being drawn: halves round up."""
+    return int(math.floor(v * FACTOR + 0.5))
+
+
+def ds(v):
+    """A 1x coordinate in the supersampled drawing space of the set."""
+    return v * FACTOR * SCALE
+
 # ---- Drawing helpers ---------------------------------------------------------
 
 
@@ -61,15 +86,15 @@ class Art:
     """A transparent picture drawn at SCALE times its size."""
 
     def __init__(self, width, height, fill=None):
-        self.width, self.height = width, height
+        self.width, self.height = px(width), px(height)
         colour = (fill + (255,)) if fill else (0, 0, 0, 0)
-        self.img = Image.new("RGBA", (width * SCALE, height * SCALE), colour)
+        self.img = Image.new("RGBA", (self.width * SCALE, self.height * SCALE), colour)
 
     def layer(self, draw, colour, alpha=255):
         """Composites `colour` through the mask that `draw(ImageDraw, s)` paints
-        (s scales final-size coordinates to the drawing size)."""
+        (s scales 1x coordinates to the drawing size)."""
         mask = Image.new("L", self.img.size, 0)
-        draw(ImageDraw.Draw(mask), lambda v: v * SCALE)
+        draw(ImageDraw.Draw(mask), ds)
         if alpha != 255:
             mask = mask.point(lambda v: v * alpha // 255)
         paint = Image.new("RGBA", self.img.size, colour + (255,))
@@ -104,8 +129,8 @@ class Art:
         self.layer(draw, colour, alpha)
 
     def vertical_gradient(self, box, top, bottom):
-        """Fills `box` (final-size pixels) with a top-to-bottom gradient."""
-        x0, y0, x1, y1 = (v * SCALE for v in box)
+        """Fills `box` (1x pixels) with a top-to-bottom gradient."""
+        x0, y0, x1, y1 = (px(v) * SCALE for v in box)
         ramp = Image.linear_gradient("L").resize((x1 - x0, y1 - y0))
         band = Image.composite(Image.new("RGBA", ramp.size, bottom + (255,)),
                                Image.new("RGBA", ramp.size, top + (255,)), ramp)
@@ -118,27 +143,37 @@ class Art:
 
 
 def hairline(img, box, colour, alpha=255):
-    """A crisp rectangle of whole pixels, blended over `img` (final size)."""
+    """A crisp rectangle of whole pixels, blended over `img` (final size);
+    `box` is in 1x pixels, and each side is as long as its 1x length scaled,
+    so a 1x line of one pixel is round(f) pixels thick."""
+    x0, y0 = px(box[0]), px(box[1])
+    x1, y1 = x0 + px(box[2] - box[0]), y0 + px(box[3] - box[1])
     paint = Image.new("RGBA", img.size, (0, 0, 0, 0))
-    ImageDraw.Draw(paint).rectangle([box[0], box[1], box[2] - 1, box[3] - 1], fill=colour + (alpha,))
+    ImageDraw.Draw(paint).rectangle([x0, y0, x1 - 1, y1 - 1], fill=colour + (alpha,))
     return Image.alpha_composite(img, paint)
 
 
 def frame_line(img, colour, alpha):
-    """A one-pixel outline round the whole picture."""
+    """A one-pixel (at 1x) outline round the whole picture."""
     w, h = img.size
-    for box in ((0, 0, w, 1), (0, h - 1, w, h), (0, 1, 1, h - 1), (w - 1, 1, w, h - 1)):
-        img = hairline(img, box, colour, alpha)
+    t = px(1)
+    boxes = ((0, 0, w, t), (0, h - t, w, h), (0, t, t, h - t), (w - t, t, w, h - t))
+    paint = Image.new("RGBA", img.size, (0, 0, 0, 0))
+    for box in boxes:
+        ImageDraw.Draw(paint).rectangle([box[0], box[1], box[2] - 1, box[3] - 1], fill=colour + (alpha,))
+        img = Image.alpha_composite(img, paint)
+        paint = Image.new("RGBA", img.size, (0, 0, 0, 0))
     return img
 
 
 class Writer:
     def __init__(self, root):
         self.root = root
+        self.prefix = ""
         self.count = 0
 
     def save(self, name, img):
-        path = os.path.join(self.root, *name.split("/"))
+        path = os.path.join(self.root, *(self.prefix + name).split("/"))
         os.makedirs(os.path.dirname(path), exist_ok=True)
         # No metadata and a fixed compression: the archive is reproducible.
         img.save(path, "PNG", optimize=True)
@@ -163,11 +198,12 @@ def background(hero_height, footer_top, rings):
         art.layer(lambda d, s, cx=cx, cy=cy, r=r: d.ellipse([s(cx - r), s(cy - r), s(cx + r), s(cy + r)],
                                                              fill=255), SURFACE, alpha)
         art.layer(lambda d, s, cx=cx, cy=cy, r=r: d.ellipse([s(cx - r - 18), s(cy - r - 18), s(cx + r + 18),
-                                                             s(cy + r + 18)], outline=255, width=SCALE),
+                                                             s(cy + r + 18)], outline=255, width=round(s(1))),
                   SURFACE, 30)
     # The hero ends where the body starts: nothing of the drawing spills over.
     body = Image.new("RGBA", art.img.size, (0, 0, 0, 0))
-    ImageDraw.Draw(body).rectangle([0, hero_height * SCALE, w * SCALE, h * SCALE], fill=SURFACE + (255,))
+    ImageDraw.Draw(body).rectangle([0, px(hero_height) * SCALE, art.img.size[0], art.img.size[1]],
+                                   fill=SURFACE + (255,))
     art.img = Image.alpha_composite(art.img, body)
     img = art.final()
     if footer_top:
@@ -195,7 +231,7 @@ def logo(size):
     # Soft shadow under the tile.
     shadow = Art(size, size)
     shadow.rounded((10 * u, 12 * u, 86 * u, 88 * u), 22 * u, BRAND_DEEP, 120)
-    art.img = Image.alpha_composite(art.img, shadow.img.filter(ImageFilter.GaussianBlur(4 * u * SCALE)))
+    art.img = Image.alpha_composite(art.img, shadow.img.filter(ImageFilter.GaussianBlur(ds(4 * u))))
     art.rounded((8 * u, 6 * u, 88 * u, 86 * u), 22 * u, SURFACE)
     art.rounded((22 * u, 22 * u, 74 * u, 62 * u), 16 * u, BRAND)
     art.layer(lambda d, s: d.polygon([(s(30 * u), s(56 * u)), (s(44 * u), s(60 * u)), (s(28 * u), s(72 * u))],
@@ -389,12 +425,12 @@ ANIM_FRAMES = 60   # two turns, for skins that play all of them
 def comet_arc():
     """A ring segment whose opacity rises from its tail to a round head at
     12 o'clock; rotated for every frame."""
-    size = ANIM * SCALE
+    size = px(ANIM) * SCALE
     c = size / 2
-    radius, width = 44 * SCALE, 6 * SCALE
+    radius, width = ds(44), ds(6)
     sweep = math.radians(130)
     mask = Image.new("L", (size, size), 0)
-    px = mask.load()
+    pixels = mask.load()
     for y in range(size):
         dy = y + 0.5 - c
         for x in range(size):
@@ -406,7 +442,7 @@ def comet_arc():
             behind = (math.atan2(dx, -dy) + 2 * math.pi) % (2 * math.pi)
             behind = 2 * math.pi - behind if behind else 0
             if behind <= sweep:
-                px[x, y] = round(255 * (1 - behind / sweep) ** 1.6)
+                pixels[x, y] = round(255 * (1 - behind / sweep) ** 1.6)
     draw = ImageDraw.Draw(mask)
     r = width / 2
     draw.ellipse([c - r, c - radius - r, c + r, c - radius + r], fill=255)
@@ -418,8 +454,9 @@ def animation_frame(arc, index):
     art = Art(ANIM, ANIM)
     # Track. Everything here is white on transparent, so the hero's blue
     # shows through the frame.
-    art.layer(lambda d, s: d.ellipse([s(16), s(16), s(104), s(104)], outline=255, width=s(6)), SURFACE, 56)
-    turned = arc.rotate(-360 * phase, resample=Image.BICUBIC, center=(ANIM * SCALE / 2, ANIM * SCALE / 2))
+    art.layer(lambda d, s: d.ellipse([s(16), s(16), s(104), s(104)], outline=255, width=round(s(6))), SURFACE, 56)
+    centre = art.img.size[0] / 2
+    turned = arc.rotate(-360 * phase, resample=Image.BICUBIC, center=(centre, centre))
     head = Image.new("RGBA", art.img.size, SURFACE + (255,))
     head.putalpha(turned)
     art.img = Image.alpha_composite(art.img, head)
@@ -446,11 +483,10 @@ def animation(out):
         out.save(f"res/mainWnd/installBtnAnimate/{i:03d}.png", frames[i % ANIM_PERIOD])
 
 
-def main(argv):
-    if len(argv) != 2:
-        sys.stderr.write("usage: make_skin_images.py <out folder>\n")
-        return 2
-    out = Writer(argv[1])
+def draw_set(out, prefix, factor):
+    global FACTOR
+    FACTOR = factor
+    out.prefix = prefix
     backgrounds(out)
     marks(out)
     buttons(out)
@@ -459,7 +495,16 @@ def main(argv):
     progress(out)
     out.save("res/common/prompt_frame.png", prompt_frame())
     animation(out)
-    print(f"{out.count} images in {os.path.join(argv[1], 'res')}")
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write("usage: make_skin_images.py <out folder>\n")
+        return 2
+    out = Writer(argv[1])
+    for prefix, factor in SETS:
+        draw_set(out, prefix, factor)
+    print(f"{out.count} images in {argv[1]}: {', '.join((p or '') + 'res' for p, _ in SETS)}")
     return 0
 
 

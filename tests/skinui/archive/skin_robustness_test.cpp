@@ -67,7 +67,9 @@ TEST(SkinRobustness, BitFlippedArchives) {
   const std::string archives[] = {SkinArchiveBytes(), SkinTest::ReadFixture(L"partial.7z")};
   size_t runs = 0, opened = 0;
   const ULONGLONG end = GetTickCount64() + kRunMs;
-  while (GetTickCount64() < end) {
+  // The time allowed, but never fewer than 21 archives: on a busy machine
+  // the skin's larger archives would otherwise cut the run short.
+  while (GetTickCount64() < end || runs <= 20) {
     std::string bytes = archives[runs % 2];
     const int flips = 1 + static_cast<int>(random() % 4);
     for (int i = 0; i < flips; ++i) bytes[random() % bytes.size()] ^= static_cast<char>(1u << (random() % 8));

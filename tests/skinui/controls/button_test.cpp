@@ -297,6 +297,22 @@ TEST_F(ButtonTest, FiveStatusStripCutsOneFramePerState) {
   EXPECT_EQ(0, sized.GetFixedHeight());
 }
 
+TEST_F(ButtonTest, FloatingButtonAtTwiceTheDpiTakesItsSizeInSkinPixels) {
+  WriteStrip(L"strip.png", 4, 8, {kRed, kBlue, kGreen, kYellow, kGray});
+  ::CreateDirectoryW((folder_.Path() + L"@2x").c_str(), nullptr);
+  WriteStrip(L"@2x\\strip.png", 8, 16, {kRed, kBlue, kGreen, kYellow, kGray});
+  manager_.SetDpi(192);
+  CButtonUI button;
+  button.SetManager(&manager_, nullptr, false);
+  button.ApplyAttributeList(L"float=\"true\" fivestatusimage=\"strip.png\"");
+  EXPECT_EQ(4, button.GetFixedWidth()) << "one frame of the picture, not of the 2x bitmap";
+  EXPECT_EQ(8, button.GetFixedHeight());
+  button.SetPos({0, 0, 20, 20}, false);
+  EXPECT_EQ(0xFF0000u, CentreAfterPaint(button));
+  Send(button, SkinUI::kEventMouseEnter, 5, 5);
+  EXPECT_EQ(0x00FF00u, CentreAfterPaint(button));
+}
+
 // ---- Hot fade ---------------------------------------------------------------
 
 TEST_F(ButtonTest, FadeStepsTowardsTheHotImageAndBack) {

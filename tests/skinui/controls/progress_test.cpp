@@ -67,6 +67,19 @@ TEST_F(ProgressTest, PaintsTheLeftPartOnly) {
   EXPECT_EQ(0, empty.CountOther({0, 0, 520, 12}, kWhite)) << "the minimum draws no foreground";
 }
 
+TEST_F(ProgressTest, AtTwiceTheDpiTheFilledPartStillFollowsTheValue) {
+  ::CreateDirectoryW((folder_.Path() + L"@2x").c_str(), nullptr);
+  WriteSolid(L"@2x\\fore.png", 8, 8, kBlue);
+  manager_.SetDpi(192);
+  CProgressUI bar;
+  bar.ApplyAttributeList(L"foreimage=\"fore.png\"");
+  bar.SetValue(50);
+  Canvas canvas(520, 24, kWhite);
+  Paint(bar, canvas, {0, 0, 520, 24});
+  EXPECT_EQ(0, canvas.CountOther({0, 0, 260, 24}, kBlue));
+  EXPECT_EQ(0, canvas.CountOther({260, 0, 520, 24}, kWhite)) << "the filled part is in the window's pixels";
+}
+
 TEST_F(ProgressTest, SetValueClampsAndPaintRepairsAnEmptyRange) {
   CProgressUI bar;
   bar.SetValue(150);

@@ -173,3 +173,32 @@ TEST(SequenceEvents, OnlyTimer2100MovesTheAnimation) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ControlsTest;
+
+// The frames are background images like any other: at twice the DPI the
+// label shows each frame's 2x picture.
+class SequenceAtDpi : public SkinFolderTest {};
+
+TEST_F(SequenceAtDpi, FramesComeFromTheSetOfTheWindowsDpi) {
+  ::CreateDirectoryW((folder_.Path() + L"@2x").c_str(), nullptr);
+  WriteSolid(L"f0.png", 4, 4, kRed);
+  WriteSolid(L"f1.png", 4, 4, kRed);
+  WriteSolid(L"@2x\\f0.png", 8, 8, kBlue);
+  WriteSolid(L"@2x\\f1.png", 8, 8, kGreen);
+  manager_.SetDpi(192);
+  SkinUI::CSequenceLabelUI label;
+  label.SetManager(&manager_, nullptr, false);
+  label.ApplyAttributeList(L"sequencebkimage=\"f%d.png\" sequencecount=\"2\"");
+  const DWORD wanted[] = {kBlue, kGreen};
+  for (DWORD colour : wanted) {
+    Send(label, SkinUI::kEventTimer, 0, 0, 2100);  // the animation's timer
+    RenderTest::Canvas canvas(8, 8, kWhite);
+    Paint(label, canvas, {0, 0, 8, 8});
+    EXPECT_EQ(0, canvas.CountOther({0, 0, 8, 8}, colour));
+  }
+}
+
+}  // namespace
