@@ -17,6 +17,7 @@
 #include "skinui/controls/label.h"
 #include "skinui/render/renderer.h"
 #include "skinui/archive/skin_file.h"
+#include "skinui/base/dpi_scale.h"
 #include "skinui/core/ui_manager.h"
 #include "utils/text.h"
 
@@ -117,17 +118,22 @@ void ApplyLanguage(SkinUI::CUIManager& manager, int index) {
   // Each script in the face its users expect, before anything is measured.
   ApplyLanguageFonts(manager, resolved);
   RequestLayout(manager);
-  // These controls are as wide as their text, which the language just
-  // changed; one without a text (an icon button) keeps its width.
+  FitLabelsToTheirTexts(manager);
+  g_settings.language = resolved;
+}
+
+void FitLabelsToTheirTexts(SkinUI::CUIManager& manager) {
+  // These controls are as wide as their text; one without a text (an icon
+  // button) keeps its width.
   for (const wchar_t* name : {L"lbLanguage", L"lbInstallPath", L"backBtn", L"treatyCb", L"treatyBtn"}) {
     SkinUI::CLabelUI* label = AsLabel(manager.FindControl(name));
     if (!label || label->GetText().IsEmpty()) continue;
     const SkinUI::CUIString text = label->GetText();
     const SIZE size = SkinUI::CRenderer::MeasureText(manager.GetPaintDC(), &manager, text.GetData(),
                                                      label->GetFont(), label->GetTextStyle());
-    label->SetFixedWidth(size.cx + label->GetTextPadding().left);
+    // Measured in pixels at the window's scale; widths are kept at 96 DPI.
+    label->SetFixedWidth(SkinUI::UnscaleByDpi(size.cx + label->GetTextPadding().left, manager.GetDpi()));
   }
-  g_settings.language = resolved;
 }
 
 int StartLanguageIndex(int commandLineIndex, const std::wstring& installedCode, LANGID systemLanguage) {

@@ -41,6 +41,9 @@ int LoadLanguage(int index, const std::wstring& code);
 // Loads a language, lays the window out again, fits the labels whose width
 // follows their text, and records the index in the settings.
 void ApplyLanguage(SkinUI::CUIManager& manager, int index);
+// Fits the labels whose width follows their text to the text as the window's
+// fonts measure it now (after a language or a scale change).
+void FitLabelsToTheirTexts(SkinUI::CUIManager& manager);
 // The language the window starts in: the command line's ("-language", -1
 // for none; a number outside the table gives 0), else the one an earlier
 // installation recorded, else the system's user interface language (not its

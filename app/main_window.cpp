@@ -14,6 +14,7 @@
 #include "app/ui_texts.h"
 #include "install/download_installer.h"
 #include "install/install_record.h"
+#include "skinui/base/dpi_scale.h"
 #include "skinui/controls/combo.h"
 #include "skinui/core/control.h"
 #include "skinui/core/layouts.h"
@@ -161,13 +162,22 @@ void CMainWnd::ForgetControls() {
   languageCombo_ = nullptr;
 }
 
+LRESULT CMainWnd::OnDpiChanged(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+  const LRESULT result = CSkinFrame::OnDpiChanged(msg, wParam, lParam, handled);
+  // Text widths were measured with the fonts of the old scale.
+  FitProductNameLabels();
+  FitLabelsToTheirTexts(manager_);
+  return result;
+}
+
 void CMainWnd::FitProductNameLabels() {
   for (const wchar_t* name : {L"softNameLbl", L"bTitleLbl1", L"bTitleLbl2", L"bTitleLbl3"}) {
     auto* label = As<SkinUI::CLabelUI>(manager_.FindControl(name), L"Label");
     if (!label) continue;
     const SIZE size = SkinUI::CRenderer::MeasureText(manager_.GetPaintDC(), &manager_, kProductDisplayName,
                                                      label->GetFont(), label->GetTextStyle());
-    label->SetFixedWidth(size.cx);
+    // Measured in pixels at the window's scale; widths are kept at 96 DPI.
+    label->SetFixedWidth(SkinUI::UnscaleByDpi(size.cx, manager_.GetDpi()));
     label->SetText(kProductDisplayName);
   }
 }

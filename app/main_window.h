@@ -94,6 +94,7 @@ class CMainWnd : public CSkinFrame {
   void OnSkinReady() override;
   void OnButtonClick(SkinUI::NotifyMsg& msg) override;
   LRESULT OnOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
+  LRESULT OnDpiChanged(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) override;
   void AfterDestroy(HWND hwnd) override;
 
   // One stage report; null is ignored.

@@ -65,6 +65,7 @@ void CSkinFrame::AttachShadow() {
   // Without layered windows (or Initialize) this does nothing, and the
   // setters below only keep their values.
   shadow_.CreateFor(hwnd_);
+  shadow_.SetDpi(manager_.GetDpi());
   if (const wchar_t* image = attribute(L"shadowimage")) {
     shadow_.SetImage(image, AttributeRect(attribute(L"shadowcorner")), AttributeRect(attribute(L"shadowholeoffset")));
   }

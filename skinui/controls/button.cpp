@@ -214,12 +214,13 @@ void CButtonUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
 }
 
 CUISize CButtonUI::EstimateSize(SIZE available) {
-  if (cxyFixed_.cy != 0) return cxyFixed_;
+  const CUISize fixed(GetFixedWidth(), GetFixedHeight());
+  if (fixed.cy != 0) return fixed;
   int fontHeight = 0;
   if (manager_) {
     if (FontEntry* info = manager_->GetFontInfo(font_)) fontHeight = info->metrics.tmHeight;
   }
-  return CUISize(cxyFixed_.cx, fontHeight + 8);
+  return CUISize(fixed.cx, fontHeight + Scaled(8));
 }
 
 void CButtonUI::RefreshFlags() {
@@ -289,10 +290,10 @@ void CButtonUI::PaintStatusImage(HDC dc) {
 void CButtonUI::PaintButtonText(HDC dc, DWORD color) {
   if (text_.IsEmpty()) return;
   CUIRect rc = rcItem_;
-  rc.left += textPadding_.left;
-  rc.right -= textPadding_.right;
-  rc.top += textPadding_.top;
-  rc.bottom -= textPadding_.bottom;
+  rc.left += GetTextPadding().left;
+  rc.right -= GetTextPadding().right;
+  rc.top += GetTextPadding().top;
+  rc.bottom -= GetTextPadding().bottom;
   DrawTextIn(dc, rc, color, textStyle_);
 }
 

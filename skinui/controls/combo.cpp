@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "skinui/base/dpi_scale.h"
 #include "skinui/controls/combo_list.h"
 #include "skinui/core/ui_manager.h"
 #include "utils/gdi.h"
@@ -9,10 +10,11 @@
 namespace SkinUI {
 namespace {
 
-// The arrow: a small triangle, pointing down, centred in the right padding.
-void PaintArrow(HDC dc, const RECT& rc, int rightPadding, DWORD argb) {
-  const int width = 8, height = 4;
-  const int space = rightPadding > width ? rightPadding : width + 8;
+// The arrow: a small triangle, pointing down, centred in the right padding;
+// its lengths are at 96 DPI, scaled to `dpi`.
+void PaintArrow(HDC dc, const RECT& rc, int rightPadding, DWORD argb, UINT dpi) {
+  const int width = ScaleByDpi(8, dpi), height = ScaleByDpi(4, dpi);
+  const int space = rightPadding > width ? rightPadding : width + ScaleByDpi(8, dpi);
   const int left = rc.right - space + (space - width) / 2;
   const int top = (rc.top + rc.bottom - height) / 2;
   const POINT points[3] = {{left, top}, {left + width, top}, {left + width / 2, top + height}};
@@ -109,7 +111,7 @@ void CComboUI::PaintText(HDC dc) {
   CButtonUI::PaintText(dc);
   DWORD colour = GetTextColor();
   if (colour == 0 && manager_) colour = manager_->GetDefaultFontColor();
-  PaintArrow(dc, rcItem_, GetTextPadding().right, colour);
+  PaintArrow(dc, rcItem_, GetTextPadding().right, colour, GetDpi());
 }
 
 CUIString CComboUI::GetItemText(int index) const {

@@ -4,6 +4,7 @@
 
 #include <windowsx.h>
 
+#include "skinui/base/dpi_scale.h"
 #include "skinui/controls/combo.h"
 #include "skinui/core/ui_manager.h"
 #include "skinui/render/renderer.h"
@@ -54,7 +55,12 @@ int CComboList::ItemHeight() const {
   CUIManager* manager = owner_->GetManager();
   const FontEntry* font = manager ? manager->GetFontInfo(owner_->GetFont()) : nullptr;
   const int text = font && font->metrics.tmHeight > 0 ? font->metrics.tmHeight : 16;
-  return text + kItemPaddingY;
+  return text + ScaleByDpi(kItemPaddingY, manager ? manager->GetDpi() : kBaseDpi);
+}
+
+int CComboList::ItemPaddingX() const {
+  const CUIManager* manager = owner_->GetManager();
+  return ScaleByDpi(kItemPaddingX, manager ? manager->GetDpi() : kBaseDpi);
 }
 
 bool CComboList::Open(HWND window, const RECT& anchor, int hot) {
@@ -66,7 +72,7 @@ bool CComboList::Open(HWND window, const RECT& anchor, int hot) {
   for (int i = 0; i < owner_->GetCount(); ++i) {
     const SIZE size = CRenderer::MeasureText(manager->GetPaintDC(), manager, owner_->GetItemText(i).GetData(),
                                              owner_->GetFont(), DT_SINGLELINE);
-    if (size.cx + 2 * kItemPaddingX + 2 > width) width = size.cx + 2 * kItemPaddingX + 2;
+    if (size.cx + 2 * ItemPaddingX() + 2 > width) width = size.cx + 2 * ItemPaddingX() + 2;
   }
   const int height = owner_->GetCount() * ItemHeight() + 2;
   POINT topLeft = {anchor.left, anchor.bottom};
@@ -126,7 +132,7 @@ void CComboList::Paint(HDC dc, const RECT& client) {
   for (int i = 0; i < owner_->GetCount(); ++i) {
     RECT item = {inner.left, inner.top + i * height, inner.right, inner.top + (i + 1) * height};
     if (i == hot_) FillRect(dc, item, manager->GetDefaultSelectedBkColor());
-    RECT text = {item.left + kItemPaddingX, item.top, item.right - kItemPaddingX, item.bottom};
+    RECT text = {item.left + ItemPaddingX(), item.top, item.right - ItemPaddingX(), item.bottom};
     CRenderer::DrawPlainText(dc, manager, text, owner_->GetItemText(i).GetData(), kListText, owner_->GetFont(),
                              DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   }

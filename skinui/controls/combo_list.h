@@ -29,6 +29,7 @@ class CComboList {
   void SetHot(int index);
   // The height of one entry in pixels.
   int ItemHeight() const;
+  int ItemPaddingX() const;  // at the window's DPI
 
  private:
   static bool RegisterListClass();

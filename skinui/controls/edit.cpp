@@ -48,10 +48,10 @@ void CEditUI::NativeWindowGone() { native_.reset(); }
 
 CUIRect CEditUI::NativeEditRect() {
   CUIRect rc = rcItem_;
-  rc.left += textPadding_.left;
-  rc.top += textPadding_.top;
-  rc.right -= textPadding_.right;
-  rc.bottom -= textPadding_.bottom;
+  rc.left += GetTextPadding().left;
+  rc.top += GetTextPadding().top;
+  rc.right -= GetTextPadding().right;
+  rc.bottom -= GetTextPadding().bottom;
   if (manager_) {
     const FontEntry* font = manager_->GetFontInfo(font_);
     const int fontHeight = font ? font->metrics.tmHeight : 0;
@@ -92,6 +92,14 @@ void CEditUI::SetText(const wchar_t* text) {
     manager_->NotifyControlChange(this, ControlChange::kValue);
   }
   Invalidate();
+}
+
+void CEditUI::DpiChanged() {
+  needEstimate_ = true;
+  const HWND hwnd = GetNativeWindow();
+  if (!hwnd || !manager_) return;
+  ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(manager_->GetFont(font_)), FALSE);
+  PlaceNativeWindow();
 }
 
 void CEditUI::SetPos(RECT rc, bool needInvalidate) {
@@ -173,8 +181,8 @@ void CEditUI::HandleEvent(ControlEvent& event) {
         if (!autoSelAll_) {
           // Puts the caret where the user clicked.
           ::SendMessageW(hwnd, EM_SETSEL, 0, 0);
-          const int x = event.mouse.x - rcItem_.left - textPadding_.left;
-          const int y = event.mouse.y - rcItem_.top - textPadding_.top;
+          const int x = event.mouse.x - rcItem_.left - GetTextPadding().left;
+          const int y = event.mouse.y - rcItem_.top - GetTextPadding().top;
           ::SendMessageW(hwnd, WM_LBUTTONDOWN, event.wParam, MAKELPARAM(x, y));
         }
       }
@@ -279,10 +287,11 @@ void CEditUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
 }
 
 CUISize CEditUI::EstimateSize(SIZE) {
-  if (cxyFixed_.cy != 0) return cxyFixed_;
+  const CUISize fixed(GetFixedWidth(), GetFixedHeight());
+  if (fixed.cy != 0) return fixed;
   const FontEntry* font = manager_ ? manager_->GetFontInfo(font_) : nullptr;
   const int textHeight = font ? font->metrics.tmHeight : 0;
-  return CUISize(cxyFixed_.cx, textHeight + 8);
+  return CUISize(fixed.cx, textHeight + Scaled(8));
 }
 
 void CEditUI::PaintStatusImage(HDC dc) {
@@ -314,10 +323,10 @@ void CEditUI::PaintText(HDC dc) {
   }
   if (shown.IsEmpty()) return;
   CUIRect rc = rcItem_;
-  rc.left += textPadding_.left;
-  rc.top += textPadding_.top;
-  rc.right -= textPadding_.right;
-  rc.bottom -= textPadding_.bottom;
+  rc.left += GetTextPadding().left;
+  rc.top += GetTextPadding().top;
+  rc.right -= GetTextPadding().right;
+  rc.bottom -= GetTextPadding().bottom;
   CRenderer::DrawPlainText(dc, manager_, rc, shown.GetData(), color, font_, textStyle_ | DT_SINGLELINE);
 }
 

@@ -35,6 +35,9 @@ class CEditUI : public CLabelUI {
 
   void SetText(const wchar_t* text) override;
   void SetPos(RECT rc, bool needInvalidate = true) override;
+  // An open native edit takes the font of the new scale; its place follows
+  // with the layout.
+  void DpiChanged() override;
   void Move(SIZE offset, bool needInvalidate = true) override;
   void SetVisible(bool visible = true) override;
   void SetInternVisible(bool visible = true) override;

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "skinui/base/attribute_values.h"
+#include "skinui/base/dpi_scale.h"
 #include "skinui/render/renderer.h"
 #include "skinui/core/ui_manager.h"
 #include "utils/gdi.h"
@@ -26,6 +27,8 @@ void* CLabelUI::GetInterface(const wchar_t* name) {
   if (name && wcscmp(name, L"Label") == 0) return static_cast<CLabelUI*>(this);
   return CControlUI::GetInterface(name);
 }
+
+RECT CLabelUI::GetTextPadding() const { return ScaleRectByDpi(textPadding_, GetDpi()); }
 
 void CLabelUI::SetText(const wchar_t* text) {
   CControlUI::SetText(text);
@@ -207,33 +210,37 @@ SIZE CLabelUI::MeasureTextIn(const RECT& rc, UINT style) {
 }
 
 CUISize CLabelUI::EstimateSize(SIZE available) {
-  if (cxyFixed_.cx > 0 && cxyFixed_.cy > 0) return cxyFixed_;
+  const CUISize fixed(GetFixedWidth(), GetFixedHeight());
+  if (fixed.cx > 0 && fixed.cy > 0) return fixed;
   const bool singleLine = (textStyle_ & DT_SINGLELINE) != 0;
   if (!singleLine && (available.cx != lastAvailable_.cx || available.cy != lastAvailable_.cy)) {
     needEstimate_ = true;
   }
+  // Another DPI has other fonts and lengths.
+  if (estimatedDpi_ != GetDpi()) needEstimate_ = true;
   if (needEstimate_) {
     lastAvailable_ = CUISize(available);
-    estimated_ = cxyFixed_;
+    estimated_ = fixed;
+    estimatedDpi_ = GetDpi();
     needEstimate_ = false;
     const UINT measureStyle = textStyle_ & ~static_cast<UINT>(DT_CENTER | DT_RIGHT);
     if (singleLine) {
-      if (cxyFixed_.cy == 0) {
+      if (fixed.cy == 0) {
         int fontHeight = 0;
         if (manager_) {
           if (FontEntry* info = manager_->GetFontInfo(font_)) fontHeight = info->metrics.tmHeight;
         }
-        estimated_.cy = textPadding_.top + textPadding_.bottom + fontHeight + 8;
+        estimated_.cy = GetTextPadding().top + GetTextPadding().bottom + fontHeight + Scaled(8);
       }
-      if (cxyFixed_.cx == 0) {
+      if (fixed.cx == 0) {
         const SIZE measured = MeasureTextIn(CUIRect(0, 0, kMeasureExtent, estimated_.cy), measureStyle);
-        estimated_.cx = textPadding_.left + textPadding_.right + measured.cx;
+        estimated_.cx = GetTextPadding().left + GetTextPadding().right + measured.cx;
       }
     } else {
-      if (cxyFixed_.cx == 0) estimated_.cx = available.cx;
+      if (fixed.cx == 0) estimated_.cx = available.cx;
       const SIZE measured = MeasureTextIn(
-          CUIRect(textPadding_.left, 0, estimated_.cx - textPadding_.right, kMeasureExtent), measureStyle);
-      estimated_.cy = textPadding_.top + textPadding_.bottom + measured.cy;
+          CUIRect(GetTextPadding().left, 0, estimated_.cx - GetTextPadding().right, kMeasureExtent), measureStyle);
+      estimated_.cy = GetTextPadding().top + GetTextPadding().bottom + measured.cy;
     }
   }
   return estimated_;
@@ -249,7 +256,14 @@ void CLabelUI::DrawTextIn(HDC dc, const RECT& rc, DWORD color, UINT style) {
   if (text_.IsEmpty()) return;
   if (effect_.enabled) {
     const CUIString shown = CUIManager::ReplaceLanguageTokens(text_);
-    DrawEffectText(dc, manager_, rc, shown, color, font_, style, effect_);
+    // The effect's lengths are skin lengths too.
+    TextEffectSettings effect = effect_;
+    const float scale = static_cast<float>(GetDpi()) / static_cast<float>(kBaseDpi);
+    effect.luminousFuzzy *= scale;
+    effect.gradientLength = Scaled(effect.gradientLength);
+    effect.shadowOffsetX *= scale;
+    effect.shadowOffsetY *= scale;
+    DrawEffectText(dc, manager_, rc, shown, color, font_, style, effect);
   } else if (showHtml_) {
     RECT area = rc;
     int links = 0;
@@ -262,18 +276,18 @@ void CLabelUI::DrawTextIn(HDC dc, const RECT& rc, DWORD color, UINT style) {
 void CLabelUI::PaintText(HDC dc) {
   ResolveDefaultColors();
   CUIRect rc = rcItem_;
-  rc.left += textPadding_.left;
-  rc.right -= textPadding_.right;
-  rc.top += textPadding_.top;
-  rc.bottom -= textPadding_.bottom;
+  rc.left += GetTextPadding().left;
+  rc.right -= GetTextPadding().right;
+  rc.top += GetTextPadding().top;
+  rc.bottom -= GetTextPadding().bottom;
 
   // DT_VCENTER and DT_BOTTOM act on single lines only, so several lines are
   // placed here.
   if (!(textStyle_ & DT_SINGLELINE) && (textStyle_ & (DT_VCENTER | DT_BOTTOM)) && !text_.IsEmpty()) {
-    const int width = cxyFixed_.cx > rc.GetWidth() ? cxyFixed_.cx : rc.GetWidth();
+    const int width = GetFixedWidth() > rc.GetWidth() ? GetFixedWidth() : rc.GetWidth();
     const UINT style = showHtml_ ? (textStyle_ & ~static_cast<UINT>(DT_CENTER | DT_RIGHT)) : textStyle_;
     const SIZE measured =
-        MeasureTextIn(CUIRect(textPadding_.left, 0, width - textPadding_.right, kMeasureExtent), style);
+        MeasureTextIn(CUIRect(GetTextPadding().left, 0, width - GetTextPadding().right, kMeasureExtent), style);
     int move = rc.GetHeight() - measured.cy;
     if (textStyle_ & DT_VCENTER) move /= 2;
     if (move > 0) rc.top += move;

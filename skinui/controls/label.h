@@ -40,7 +40,7 @@ class CLabelUI : public CControlUI {
   void SetFont(int index);
   int GetFont() const { return font_; }
   void SetTextPadding(RECT padding);
-  RECT GetTextPadding() const { return textPadding_; }
+  RECT GetTextPadding() const;  // in pixels at the window's DPI
   void SetShowHtml(bool show);
   bool IsShowHtml() const { return showHtml_; }
 
@@ -66,6 +66,7 @@ class CLabelUI : public CControlUI {
   CUISize lastAvailable_;
   CUISize estimated_;
   bool needEstimate_ = true;
+  UINT estimatedDpi_ = 0;  // the DPI estimated_ was measured at
   TextEffectSettings effect_;
   GdiplusSession gdiplus_;
 };

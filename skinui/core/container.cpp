@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "skinui/base/attribute_values.h"
+#include "skinui/base/dpi_scale.h"
 #include "skinui/render/renderer.h"
 #include "skinui/base/saturating.h"
 #include "skinui/core/ui_manager.h"
@@ -111,14 +112,14 @@ void CContainerUI::RemoveAll() {
   NeedUpdate();
 }
 
-RECT CContainerUI::GetInset() const { return rcInset_; }
+RECT CContainerUI::GetInset() const { return ScaleRectByDpi(rcInset_, GetDpi()); }
 
 void CContainerUI::SetInset(RECT inset) {
   rcInset_ = inset;
   NeedUpdate();
 }
 
-int CContainerUI::GetChildPadding() const { return childPadding_; }
+int CContainerUI::GetChildPadding() const { return Scaled(childPadding_); }
 
 void CContainerUI::SetChildPadding(int padding) {
   childPadding_ = padding < 0 ? 0 : padding;
@@ -197,8 +198,9 @@ void CContainerUI::SetManager(CUIManager* manager, CControlUI* parent, bool init
 }
 
 CUIRect CContainerUI::GetClientPos() const {
-  return CUIRect(SatAdd(rcItem_.left, rcInset_.left), SatAdd(rcItem_.top, rcInset_.top),
-                 SatSub(rcItem_.right, rcInset_.right), SatSub(rcItem_.bottom, rcInset_.bottom));
+  const RECT inset = GetInset();
+  return CUIRect(SatAdd(rcItem_.left, inset.left), SatAdd(rcItem_.top, inset.top),
+                 SatSub(rcItem_.right, inset.right), SatSub(rcItem_.bottom, inset.bottom));
 }
 
 void CContainerUI::SetPos(RECT rc, bool needInvalidate) {

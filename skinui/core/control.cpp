@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "skinui/base/dpi_scale.h"
 #include "skinui/base/saturating.h"
 #include "skinui/core/ui_manager.h"
 
@@ -112,10 +113,25 @@ void CControlUI::SetPos(RECT rc, bool needInvalidate) {
     int height = parentPos.GetHeight();
     rcItem_ = CUIRect(SatAdd(rc.left, parentPos.left), SatAdd(rc.top, parentPos.top),
                       SatAdd(rc.right, parentPos.left), SatAdd(rc.bottom, parentPos.top));
-    xy_.cx = SatSub(rc.left, SatFromDouble(floatPercent_.left * width));
-    xy_.cy = SatSub(rc.top, SatFromDouble(floatPercent_.top * height));
-    cxyFixed_.cx = SatSub(rc.right, xy_.cx, SatFromDouble(floatPercent_.right * width));
-    cxyFixed_.cy = SatSub(rc.bottom, xy_.cy, SatFromDouble(floatPercent_.bottom * height));
+    // The rectangle becomes the control's own place. In pixels at the
+    // window's DPI it is kept as skin lengths; the place the skin's own
+    // values give (the layout's placing) leaves them exactly as written.
+    const UINT dpi = GetDpi();
+    const SIZE xy = GetFixedXY();
+    const bool asPlaced = rc.left == SatAdd(xy.cx, SatFromDouble(floatPercent_.left * width)) &&
+                          rc.top == SatAdd(xy.cy, SatFromDouble(floatPercent_.top * height)) &&
+                          rc.right == SatAdd(xy.cx, GetFixedWidth(), SatFromDouble(floatPercent_.right * width)) &&
+                          rc.bottom == SatAdd(xy.cy, GetFixedHeight(), SatFromDouble(floatPercent_.bottom * height));
+    if (dpi == kBaseDpi || !asPlaced) {
+      const int left = SatSub(rc.left, SatFromDouble(floatPercent_.left * width));
+      const int top = SatSub(rc.top, SatFromDouble(floatPercent_.top * height));
+      const int right = SatSub(rc.right, SatFromDouble(floatPercent_.right * width));
+      const int bottom = SatSub(rc.bottom, SatFromDouble(floatPercent_.bottom * height));
+      xy_.cx = UnscaleNearest(left, dpi);
+      xy_.cy = UnscaleNearest(top, dpi);
+      cxyFixed_.cx = SatSub(UnscaleNearest(right, dpi), xy_.cx);
+      cxyFixed_.cy = SatSub(UnscaleNearest(bottom, dpi), xy_.cy);
+    }
   } else {
     rcItem_ = rc;
   }
@@ -176,14 +192,18 @@ int CControlUI::GetHeight() const { return rcItem_.GetHeight(); }
 int CControlUI::GetX() const { return rcItem_.left; }
 int CControlUI::GetY() const { return rcItem_.top; }
 
-RECT CControlUI::GetPadding() const { return rcPadding_; }
+UINT CControlUI::GetDpi() const { return manager_ ? manager_->GetDpi() : kBaseDpi; }
+
+int CControlUI::Scaled(int length) const { return ScaleByDpi(length, GetDpi()); }
+
+RECT CControlUI::GetPadding() const { return ScaleRectByDpi(rcPadding_, GetDpi()); }
 
 void CControlUI::SetPadding(RECT padding) {
   rcPadding_ = padding;
   NeedParentUpdate();
 }
 
-SIZE CControlUI::GetFixedXY() const { return xy_; }
+SIZE CControlUI::GetFixedXY() const { return ScaleSizeByDpi(xy_, GetDpi()); }
 
 void CControlUI::SetFixedXY(SIZE xy) {
   xy_ = xy;
@@ -197,7 +217,11 @@ void CControlUI::SetFloatPercent(FloatPercent percent) {
   NeedParentUpdate();
 }
 
-int CControlUI::GetFixedWidth() const { return cxyFixed_.cx; }
+// A floating control's far edge is scaled as an edge, so that floating
+// neighbours that meet in the skin meet on the screen.
+int CControlUI::GetFixedWidth() const {
+  return float_ ? ScaleSpanByDpi(xy_.cx, cxyFixed_.cx, GetDpi()) : Scaled(cxyFixed_.cx);
+}
 
 void CControlUI::SetFixedWidth(int cx) {
   if (cx < 0) return;
@@ -205,7 +229,9 @@ void CControlUI::SetFixedWidth(int cx) {
   NeedParentUpdate();
 }
 
-int CControlUI::GetFixedHeight() const { return cxyFixed_.cy; }
+int CControlUI::GetFixedHeight() const {
+  return float_ ? ScaleSpanByDpi(xy_.cy, cxyFixed_.cy, GetDpi()) : Scaled(cxyFixed_.cy);
+}
 
 void CControlUI::SetFixedHeight(int cy) {
   if (cy < 0) return;
@@ -213,7 +239,7 @@ void CControlUI::SetFixedHeight(int cy) {
   NeedParentUpdate();
 }
 
-int CControlUI::GetMinWidth() const { return cxyMin_.cx; }
+int CControlUI::GetMinWidth() const { return Scaled(cxyMin_.cx); }
 
 void CControlUI::SetMinWidth(int cx) {
   if (cx < 0 || cx == cxyMin_.cx) return;
@@ -223,7 +249,7 @@ void CControlUI::SetMinWidth(int cx) {
 
 // The maxima never answer below the minima: the layouts clamp between the
 // two with std::clamp, which needs its bounds in order.
-int CControlUI::GetMaxWidth() const { return cxyMax_.cx > cxyMin_.cx ? cxyMax_.cx : cxyMin_.cx; }
+int CControlUI::GetMaxWidth() const { return Scaled(cxyMax_.cx > cxyMin_.cx ? cxyMax_.cx : cxyMin_.cx); }
 
 void CControlUI::SetMaxWidth(int cx) {
   if (cx < 0 || cx == cxyMax_.cx) return;
@@ -231,7 +257,7 @@ void CControlUI::SetMaxWidth(int cx) {
   NeedParentUpdate();
 }
 
-int CControlUI::GetMinHeight() const { return cxyMin_.cy; }
+int CControlUI::GetMinHeight() const { return Scaled(cxyMin_.cy); }
 
 void CControlUI::SetMinHeight(int cy) {
   if (cy < 0 || cy == cxyMin_.cy) return;
@@ -239,7 +265,7 @@ void CControlUI::SetMinHeight(int cy) {
   NeedParentUpdate();
 }
 
-int CControlUI::GetMaxHeight() const { return cxyMax_.cy > cxyMin_.cy ? cxyMax_.cy : cxyMin_.cy; }
+int CControlUI::GetMaxHeight() const { return Scaled(cxyMax_.cy > cxyMin_.cy ? cxyMax_.cy : cxyMin_.cy); }
 
 void CControlUI::SetMaxHeight(int cy) {
   if (cy < 0 || cy == cxyMax_.cy) return;
@@ -369,7 +395,9 @@ CUIString CControlUI::GetAttribute(const wchar_t* name) { return CUIString(); }
 
 CUIString CControlUI::GetAttributeList() { return CUIString(); }
 
-CUISize CControlUI::EstimateSize(SIZE available) { return cxyFixed_; }
+CUISize CControlUI::EstimateSize(SIZE available) { return CUISize(GetFixedWidth(), GetFixedHeight()); }
+
+void CControlUI::DpiChanged() {}
 
 void CControlUI::DoPostPaint(HDC dc, const RECT& area) { onPostPaint(this); }
 

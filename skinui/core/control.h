@@ -121,6 +121,11 @@ class CControlUI {
   virtual int GetHeight() const;
   virtual int GetX() const;
   virtual int GetY() const;
+  // Lengths from the skin are written for 96 DPI and kept so; the getters
+  // answer them in pixels at the window's DPI (GetDpi), which is what
+  // layouts, painting and hit-testing work in. The setters take skin
+  // lengths.
+  UINT GetDpi() const;
   virtual RECT GetPadding() const;
   virtual void SetPadding(RECT padding);
   virtual SIZE GetFixedXY() const;
@@ -183,6 +188,9 @@ class CControlUI {
   virtual void ApplyAttributeList(const wchar_t* list);
 
   virtual CUISize EstimateSize(SIZE available);
+  // The window's DPI changed; layout and painting follow by themselves, this
+  // is for what a control keeps outside them (a native window, say).
+  virtual void DpiChanged();
 
   // False stops painting: the stop control was reached.
   virtual bool DoPaint(HDC dc, const RECT& area, CControlUI* stop);
@@ -228,24 +236,27 @@ class CControlUI {
   void SetFocusBorderColor(DWORD color);
   bool IsColorHsl() const { return colorHsl_; }
   void SetColorHsl(bool hsl);
-  RECT GetBorderSize() const { return borderSize_; }
+  // Border sizes and rounding answer in pixels at the window's DPI.
+  RECT GetBorderSize() const;
   void SetBorderSize(RECT sizes);
   void SetBorderSize(int size);  // all four sides
-  int GetLeftBorderSize() const { return borderSize_.left; }
+  int GetLeftBorderSize() const { return GetBorderSize().left; }
   void SetLeftBorderSize(int size);
-  int GetTopBorderSize() const { return borderSize_.top; }
+  int GetTopBorderSize() const { return GetBorderSize().top; }
   void SetTopBorderSize(int size);
-  int GetRightBorderSize() const { return borderSize_.right; }
+  int GetRightBorderSize() const { return GetBorderSize().right; }
   void SetRightBorderSize(int size);
-  int GetBottomBorderSize() const { return borderSize_.bottom; }
+  int GetBottomBorderSize() const { return GetBorderSize().bottom; }
   void SetBottomBorderSize(int size);
   int GetBorderStyle() const { return borderStyle_; }
   void SetBorderStyle(int style);
-  SIZE GetBorderRound() const { return borderRound_; }
+  SIZE GetBorderRound() const;
   void SetBorderRound(SIZE round);
   const CUIRect& GetPaintRect() const { return rcPaint_; }
 
  protected:
+  // A skin length in pixels at the window's DPI.
+  int Scaled(int length) const;
   // Clips rc by the position of every ancestor; false when an ancestor is
   // hidden or nothing is left.
   bool ClipByAncestors(CUIRect& rc) const;

@@ -1,6 +1,8 @@
 // The control's appearance: background colours and image, border, and the
 // fixed order in which they are painted.
 #include "skinui/core/control.h"
+
+#include "skinui/base/dpi_scale.h"
 #include "skinui/render/renderer.h"
 #include "skinui/base/saturating.h"
 #include "skinui/core/ui_manager.h"
@@ -75,6 +77,10 @@ void CControlUI::SetBorderStyle(int style) {
   Invalidate();
 }
 
+RECT CControlUI::GetBorderSize() const { return ScaleRectByDpi(borderSize_, GetDpi()); }
+
+SIZE CControlUI::GetBorderRound() const { return ScaleSizeByDpi(borderRound_, GetDpi()); }
+
 void CControlUI::SetBorderRound(SIZE round) {
   borderRound_ = round;
   Invalidate();
@@ -127,8 +133,9 @@ bool CControlUI::DoPaint(HDC dc, const RECT& area, CControlUI* stop) {
 
 bool CControlUI::Paint(HDC dc, const RECT& area, CControlUI* stop) {
   RenderClip clip;
-  if (borderRound_.cx > 0 || borderRound_.cy > 0) {
-    CRenderer::ClipToRoundRect(dc, rcPaint_, rcItem_, borderRound_.cx, borderRound_.cy, clip);
+  const SIZE round = GetBorderRound();
+  if (round.cx > 0 || round.cy > 0) {
+    CRenderer::ClipToRoundRect(dc, rcPaint_, rcItem_, round.cx, round.cy, clip);
   }
   PaintBkColor(dc);
   PaintBkImage(dc);
@@ -169,7 +176,7 @@ void CControlUI::PaintStatusImage(HDC dc) {}
 void CControlUI::PaintText(HDC dc) {}
 
 void CControlUI::PaintBorder(HDC dc) {
-  const RECT& sizes = borderSize_;
+  const RECT sizes = GetBorderSize();
   if (sizes.left == 0 && sizes.top == 0 && sizes.right == 0 && sizes.bottom == 0) return;
   DWORD color = focused_ && focusBorderColor_ != 0 ? focusBorderColor_ : borderColor_;
   // A colour of 0 is "not set": a control with only a focus colour draws no
@@ -177,8 +184,9 @@ void CControlUI::PaintBorder(HDC dc) {
   if (color == 0) return;
   color = GetAdjustColor(color);
 
-  if (borderRound_.cx > 0 || borderRound_.cy > 0) {
-    CRenderer::DrawFrameRoundRect(dc, rcItem_, sizes.left, borderRound_.cx, borderRound_.cy, color, borderStyle_);
+  const SIZE round = GetBorderRound();
+  if (round.cx > 0 || round.cy > 0) {
+    CRenderer::DrawFrameRoundRect(dc, rcItem_, sizes.left, round.cx, round.cy, color, borderStyle_);
     return;
   }
   if (sizes.left == sizes.top && sizes.left == sizes.right && sizes.left == sizes.bottom) {

@@ -81,7 +81,7 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     neededHeight = std::max(neededHeight, SatAdd(height, padding.top, padding.bottom));
     ++counted;
   }
-  if (counted > 0) fixedTotal = SatAdd(fixedTotal, SatMul(childPadding_, counted - 1));
+  if (counted > 0) fixedTotal = SatAdd(fixedTotal, SatMul(GetChildPadding(), counted - 1));
 
   int share = 0;
   if (stretchCount > 0) share = SatSub(availableWidth, fixedTotal) / stretchCount;
@@ -105,7 +105,7 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     remainingWidth = SatSub(remainingWidth, padding.left);
     SIZE offer = Offer(child, remainingWidth, availableHeight);
     remainingFixed = SatSub(remainingFixed, padding.left, padding.right);
-    if (placed > 0) remainingFixed = SatSub(remainingFixed, childPadding_);
+    if (placed > 0) remainingFixed = SatSub(remainingFixed, GetChildPadding());
 
     // As in the measure, a child without a fixed width stretches without
     // being asked for its size.
@@ -140,12 +140,12 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     const int left = SatAdd(x, padding.left);
     child->SetPos(CUIRect(left, top, SatAdd(left, width), SatAdd(top, height)), false);
 
-    x = SatAdd(x, padding.left, width, padding.right, childPadding_);
-    remainingWidth = SatSub(remainingWidth, width, padding.right, childPadding_);
+    x = SatAdd(x, padding.left, width, padding.right, GetChildPadding());
+    remainingWidth = SatSub(remainingWidth, width, padding.right, GetChildPadding());
     neededWidth = SatAdd(neededWidth, padding.left, width, padding.right);
     ++placed;
   }
-  if (counted > 0) neededWidth = SatAdd(neededWidth, SatMul(childPadding_, counted - 1));
+  if (counted > 0) neededWidth = SatAdd(neededWidth, SatMul(GetChildPadding(), counted - 1));
   ProcessScrollBar(rc, neededWidth, neededHeight);
 }
 

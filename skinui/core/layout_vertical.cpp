@@ -74,7 +74,7 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     neededWidth = std::max(neededWidth, SatAdd(width, padding.left, padding.right));
     ++counted;
   }
-  if (counted > 0) fixedTotal = SatAdd(fixedTotal, SatMul(childPadding_, counted - 1));
+  if (counted > 0) fixedTotal = SatAdd(fixedTotal, SatMul(GetChildPadding(), counted - 1));
 
   int share = 0;
   if (stretchCount > 0) share = SatSub(availableHeight, fixedTotal) / stretchCount;
@@ -98,7 +98,7 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     remainingHeight = SatSub(remainingHeight, padding.top);
     SIZE offer = Offer(child, availableWidth, remainingHeight);
     remainingFixed = SatSub(remainingFixed, padding.top, padding.bottom);
-    if (placed > 0) remainingFixed = SatSub(remainingFixed, childPadding_);
+    if (placed > 0) remainingFixed = SatSub(remainingFixed, GetChildPadding());
 
     CUISize size = child->EstimateSize(offer);
     int height = 0;
@@ -130,12 +130,12 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     const int top = SatAdd(y, padding.top);
     child->SetPos(CUIRect(left, top, SatAdd(left, width), SatAdd(top, height)), false);
 
-    y = SatAdd(y, padding.top, height, padding.bottom, childPadding_);
-    remainingHeight = SatSub(remainingHeight, height, padding.bottom, childPadding_);
+    y = SatAdd(y, padding.top, height, padding.bottom, GetChildPadding());
+    remainingHeight = SatSub(remainingHeight, height, padding.bottom, GetChildPadding());
     neededHeight = SatAdd(neededHeight, padding.top, height, padding.bottom);
     ++placed;
   }
-  if (counted > 0) neededHeight = SatAdd(neededHeight, SatMul(childPadding_, counted - 1));
+  if (counted > 0) neededHeight = SatAdd(neededHeight, SatMul(GetChildPadding(), counted - 1));
   ProcessScrollBar(rc, neededWidth, neededHeight);
 }
 

@@ -62,7 +62,7 @@ CUIManager::CUIManager() : surfaces_(std::make_unique<WindowSurfaces>()) {
     LOGFONTW lf = {};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
     state.defaultFont = MakeManagedFont(lf.lfFaceName, lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight,
-                                        lf.lfWeight >= FW_BOLD, lf.lfUnderline != 0, lf.lfItalic != 0);
+                                        lf.lfWeight >= FW_BOLD, lf.lfUnderline != 0, lf.lfItalic != 0, 0);
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
   }

@@ -228,7 +228,11 @@ class CUIManager : public IRenderResources {
 
   // The DPI the window is laid out and drawn at: 96 until told otherwise.
   UINT GetDpi() const override;
+  // A change re-makes the fonts (shared ones too) and lays the tree out, paints
+  // and measures it again; the tree and its state stay.
   void SetDpi(UINT dpi);
+  // The DPI of the live manager that paints `window`; 0 when none does.
+  static UINT DpiOfWindow(HWND window);
 
   // ---- Messages -------------------------------------------------------------
   // Answers whether the message was handled; `result` then holds its result.

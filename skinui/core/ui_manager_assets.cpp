@@ -6,6 +6,7 @@
 #include <cwctype>
 
 #include "skinui/base/attribute_values.h"
+#include "skinui/base/dpi_scale.h"
 #include "skinui/core/control.h"
 #include "skinui/base/language_strings.h"
 #include "skinui/render/renderer.h"
@@ -42,7 +43,7 @@ FontEntry* CUIManager::FillMetrics(FontEntry* entry) {
 
 HFONT CUIManager::AddFont(int id, const wchar_t* face, int size, bool bold, bool underline, bool italic,
                           bool shared) {
-  std::unique_ptr<ManagedFont> font = MakeManagedFont(face, size, bold, underline, italic);
+  std::unique_ptr<ManagedFont> font = MakeManagedFont(face, size, bold, underline, italic, dpi_);
   if (!font) return nullptr;
   HFONT handle = font->info.font;
   FontTable& table = shared || forceShared_ ? ProcessState().sharedFonts : fonts_;
@@ -102,7 +103,7 @@ FontEntry* CUIManager::GetDefaultFontInfo() {
 
 void CUIManager::SetDefaultFont(const wchar_t* face, int size, bool bold, bool underline, bool italic,
                                 bool shared) {
-  std::unique_ptr<ManagedFont> font = MakeManagedFont(face, size, bold, underline, italic);
+  std::unique_ptr<ManagedFont> font = MakeManagedFont(face, size, bold, underline, italic, dpi_);
   if (!font) return;
   if (shared || forceShared_) {
     ProcessState().defaultFont = std::move(font);
@@ -306,22 +307,25 @@ void CUIManager::SetWindowAttribute(const wchar_t* name, const wchar_t* value) {
   }
 }
 
-SIZE CUIManager::GetInitSize() const { return initSize_; }
+// The window's lengths are kept as the skin writes them (96 DPI) and answered
+// in pixels at the window's DPI.
+SIZE CUIManager::GetInitSize() const { return ScaleSizeByDpi(initSize_, dpi_); }
 void CUIManager::SetInitSize(int cx, int cy) {
   initSize_ = SIZE{cx, cy};
   if (!root_ && window_ && ::IsWindow(window_)) {
-    ::SetWindowPos(window_, nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    const SIZE size = GetInitSize();
+    ::SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   }
 }
-RECT CUIManager::GetSizeBox() const { return sizeBox_; }
+RECT CUIManager::GetSizeBox() const { return ScaleRectByDpi(sizeBox_, dpi_); }
 void CUIManager::SetSizeBox(const RECT& rc) { sizeBox_ = rc; }
-RECT CUIManager::GetCaptionRect() const { return caption_; }
+RECT CUIManager::GetCaptionRect() const { return ScaleRectByDpi(caption_, dpi_); }
 void CUIManager::SetCaptionRect(const RECT& rc) { caption_ = rc; }
-SIZE CUIManager::GetRoundCorner() const { return roundCorner_; }
+SIZE CUIManager::GetRoundCorner() const { return ScaleSizeByDpi(roundCorner_, dpi_); }
 void CUIManager::SetRoundCorner(int cx, int cy) { roundCorner_ = SIZE{cx, cy}; }
-SIZE CUIManager::GetMinInfo() const { return minInfo_; }
+SIZE CUIManager::GetMinInfo() const { return ScaleSizeByDpi(minInfo_, dpi_); }
 void CUIManager::SetMinInfo(int cx, int cy) { minInfo_ = SIZE{cx, cy}; }
-SIZE CUIManager::GetMaxInfo() const { return maxInfo_; }
+SIZE CUIManager::GetMaxInfo() const { return ScaleSizeByDpi(maxInfo_, dpi_); }
 void CUIManager::SetMaxInfo(int cx, int cy) { maxInfo_ = SIZE{cx, cy}; }
 bool CUIManager::IsShowUpdateRect() const { return showUpdateRect_; }
 void CUIManager::SetShowUpdateRect(bool show) { showUpdateRect_ = show; }
@@ -365,10 +369,36 @@ DWORD CUIManager::GetDefaultSelectedBkColor() const { return selectedColor_; }
 
 UINT CUIManager::GetDpi() const { return dpi_; }
 
+UINT CUIManager::DpiOfWindow(HWND window) {
+  if (!window) return 0;
+  for (const CUIManager* manager : ProcessState().managers) {
+    if (manager->window_ == window) return manager->dpi_;
+  }
+  return 0;
+}
+
 void CUIManager::SetDpi(UINT dpi) {
+  if (dpi == 0) dpi = kBaseDpi;
+  if (dpi == dpi_) return;
   const UINT old = dpi_;
-  dpi_ = dpi == 0 ? 96 : dpi;
-  if (dpi_ != old) ReleaseImagesFor(old);
+  dpi_ = dpi;
+  ReleaseImagesFor(old);
+  // Fonts of the old scale go; controls keep their font ids, and the shared
+  // fonts follow the window whose scale changed.
+  for (auto& entry : fonts_) RescaleManagedFont(*entry.second, dpi_);
+  if (defaultFont_) RescaleManagedFont(*defaultFont_, dpi_);
+  for (auto& entry : ProcessState().sharedFonts) RescaleManagedFont(*entry.second, dpi_);
+  if (!root_) return;
+  // Everything is measured and placed again; the tree itself stays.
+  root_->FindControl(
+      [](CControlUI* control, void*) -> CControlUI* {
+        control->DpiChanged();
+        return nullptr;
+      },
+      nullptr, 0);
+  root_->NeedUpdate();
+  NeedUpdate();
+  if (window_ && ::IsWindow(window_)) ::InvalidateRect(window_, nullptr, FALSE);
 }
 void CUIManager::SetDefaultSelectedBkColor(DWORD color) { selectedColor_ = color; }
 

@@ -106,10 +106,12 @@ bool CUIManager::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&
     case WM_GETMINMAXINFO: {
       MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
       if (!info) return false;
-      if (minInfo_.cx > 0) info->ptMinTrackSize.x = minInfo_.cx;
-      if (minInfo_.cy > 0) info->ptMinTrackSize.y = minInfo_.cy;
-      if (maxInfo_.cx > 0) info->ptMaxTrackSize.x = maxInfo_.cx;
-      if (maxInfo_.cy > 0) info->ptMaxTrackSize.y = maxInfo_.cy;
+      const SIZE minimum = GetMinInfo();
+      const SIZE maximum = GetMaxInfo();
+      if (minimum.cx > 0) info->ptMinTrackSize.x = minimum.cx;
+      if (minimum.cy > 0) info->ptMinTrackSize.y = minimum.cy;
+      if (maximum.cx > 0) info->ptMaxTrackSize.x = maximum.cx;
+      if (maximum.cy > 0) info->ptMaxTrackSize.y = maximum.cy;
       return false;
     }
     case WM_SETCURSOR: {

@@ -1,6 +1,7 @@
 // Layout on demand and double-buffered painting of the update rectangle.
 #include <vector>
 
+#include "skinui/base/dpi_scale.h"
 #include "skinui/core/control.h"
 #include "skinui/core/ui_manager.h"
 #include "skinui/core/ui_manager_surfaces.h"
@@ -128,7 +129,8 @@ void CUIManager::PaintFocusMark(HDC dc, const RECT& area) {
   if ((focus_->GetControlFlags() & kFlagTabStop) == 0) return;
   RECT mark = focus_->GetPos();
   // Inside the control, clear of the rounded corners of button images.
-  ::InflateRect(&mark, -2, -2);
+  const int inset = ScaleByDpi(2, dpi_);
+  ::InflateRect(&mark, -inset, -inset);
   if (mark.right - mark.left < 2 || mark.bottom - mark.top < 2) return;
   // A dotted line inverted against whatever lies under it stays visible on
   // the light pages and on the brand-coloured buttons alike. It may only

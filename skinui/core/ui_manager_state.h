@@ -19,7 +19,10 @@ namespace SkinUI {
 
 struct ManagedFont {
   Utils::UniqueFont handle;
-  FontEntry info;  // info.font is handle.Get()
+  FontEntry info;  // info.font is handle.Get(); info.size is the skin's size
+  // The DPI the handle was made for; 0 for a font whose size is already in
+  // pixels (the system's GUI font), which no DPI changes.
+  UINT dpi = 96;
 };
 
 struct ManagerProcessState {
@@ -51,9 +54,15 @@ ManagerProcessState& ProcessState();
 // by face compares with this.
 std::wstring FontFaceName(const wchar_t* face);
 
-// A font like the system's GUI font with the given face, pixel size and
-// styles; null when the system cannot make it.
+// A font like the system's GUI font with the given face, size and styles,
+// the size (pixels at 96 DPI) scaled to `dpi` (0: taken as pixels as it is);
+// null when the system cannot make it.
 std::unique_ptr<ManagedFont> MakeManagedFont(const wchar_t* face, int size, bool bold,
-                                             bool underline, bool italic);
+                                             bool underline, bool italic, UINT dpi);
+
+// Makes `font` again for `dpi` when it was made for another; the entry stays
+// where it is (controls and tables point at it) and the old handle is
+// released. False when the new font cannot be made: the old one stays.
+bool RescaleManagedFont(ManagedFont& font, UINT dpi);
 
 }  // namespace SkinUI

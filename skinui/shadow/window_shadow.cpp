@@ -147,6 +147,14 @@ bool CWindowShadow::SetPosition(int x, int y) {
   return true;
 }
 
+bool CWindowShadow::SetDpi(UINT dpi) {
+  if (dpi == 0) return false;
+  if (dpi == dpi_) return true;
+  dpi_ = dpi;
+  Changed();
+  return true;
+}
+
 bool CWindowShadow::SetColor(COLORREF color) {
   if (color == color_) return true;
   color_ = color;

@@ -48,6 +48,10 @@ class CWindowShadow {
   bool SetDarkness(unsigned n);    // 0..255
   bool SetPosition(int x, int y);  // -20..20 each
   bool SetColor(COLORREF color);   // red in the low byte; the top byte is ignored
+  // The size, sharpness and position above are skin lengths (96 DPI); the
+  // picture scales them to the owner's DPI. The owner's WM_DPICHANGED sets
+  // it too. False (value kept) for 0.
+  bool SetDpi(UINT dpi);
   // Image mode: the image (a skin file name) drawn as a nine-grid over the
   // owner's size grown by `margin`, with corners margin + holeOffset and the
   // middle left out. False when the image cannot be loaded; the shadow then
@@ -101,6 +105,10 @@ class CWindowShadow {
   // Where the picture goes for an owner at `ownerRect` (screen coordinates).
   POINT Origin(const RECT& ownerRect) const;
   bool DrawImage(int width, int height, std::vector<uint32_t>* pixels) const;
+  // The settings' lengths at the owner's DPI.
+  int ScaledSize() const;
+  int ScaledSharpness() const;
+  POINT ScaledOffset() const;
 
   HWND shadowWnd_ = nullptr;
   HWND owner_ = nullptr;  // the window followed, while its procedure is replaced
@@ -110,6 +118,7 @@ class CWindowShadow {
   int8_t size_ = 0;
   int8_t offsetX_ = 5;
   int8_t offsetY_ = 5;
+  UINT dpi_ = 96;
   uint32_t ownerSize_ = 0;  // the owner's last client size: width low, height high
   bool updatePending_ = false;
   COLORREF color_ = 0;

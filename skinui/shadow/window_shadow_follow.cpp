@@ -63,6 +63,15 @@ void CWindowShadow::FollowOwner(HWND owner, UINT msg, WPARAM wParam, LPARAM lPar
         updatePending_ = false;
       }
       break;
+    case WM_DPICHANGED:
+      // Seen before the owner takes its new rectangle, region and layout:
+      // the picture is made at the new scale with the owner's next paint.
+      if (LOWORD(wParam) != 0 && LOWORD(wParam) != dpi_) {
+        dpi_ = LOWORD(wParam);
+        shownShape_.reset();
+        updatePending_ = true;
+      }
+      break;
     case WM_ACTIVATE:
     case WM_EXITSIZEMOVE:
       if (status_ & kShown) Update(owner);

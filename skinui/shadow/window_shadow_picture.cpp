@@ -2,6 +2,7 @@
 // nine-grid image, and where it goes on the screen.
 #include <cstdlib>
 
+#include "skinui/base/dpi_scale.h"
 #include "skinui/render/render_surface.h"
 #include "skinui/render/render_types.h"
 #include "skinui/render/renderer.h"
@@ -20,9 +21,14 @@ bool Within(const RECT& rc, int limit) {
 
 }  // namespace
 
+int CWindowShadow::ScaledSize() const { return ScaleByDpi(size_, dpi_); }
+int CWindowShadow::ScaledSharpness() const { return ScaleByDpi(sharpness_, dpi_); }
+POINT CWindowShadow::ScaledOffset() const { return POINT{ScaleByDpi(offsetX_, dpi_), ScaleByDpi(offsetY_, dpi_)}; }
+
 POINT CWindowShadow::Origin(const RECT& ownerRect) const {
   if (image_) return POINT{ownerRect.left - imageMargin_.left, ownerRect.top - imageMargin_.top};
-  return POINT{ownerRect.left + offsetX_ - size_, ownerRect.top + offsetY_ - size_};
+  const POINT offset = ScaledOffset();
+  return POINT{ownerRect.left + offset.x - ScaledSize(), ownerRect.top + offset.y - ScaledSize()};
 }
 
 bool CWindowShadow::OwnerShape::SameShape(const OwnerShape& other) const {
@@ -67,11 +73,12 @@ bool CWindowShadow::Render(HWND owner, ShadowImage* out) const {
     }
   } else {
     ShadowPixels::Shape shape;
-    shape.size = size_;
-    shape.sharpness = sharpness_;
+    const POINT offset = ScaledOffset();
+    shape.size = ScaledSize();
+    shape.sharpness = ScaledSharpness();
     shape.darkness = darkness_;
-    shape.offsetX = offsetX_;
-    shape.offsetY = offsetY_;
+    shape.offsetX = offset.x;
+    shape.offsetY = offset.y;
     shape.color = color_;
     Utils::UniqueRegion region(::CreateRectRgn(0, 0, 0, 0));
     const bool hasRegion = region && ::GetWindowRgn(owner, region.Get()) != ERROR;
@@ -80,8 +87,8 @@ bool CWindowShadow::Render(HWND owner, ShadowImage* out) const {
       *out = ShadowImage();
       return false;
     }
-    out->width = width + 2 * size_;
-    out->height = height + 2 * size_;
+    out->width = width + 2 * shape.size;
+    out->height = height + 2 * shape.size;
   }
   out->origin = Origin(rc);
   return true;

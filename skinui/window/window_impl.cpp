@@ -6,6 +6,7 @@
 
 #include "skinui/accessibility/accessible_window.h"
 #include "skinui/archive/archive_resource.h"
+#include "skinui/base/window_dpi.h"
 #include "skinui/controls/combo.h"
 #include "skinui/core/control.h"
 #include "utils/gdi.h"
@@ -181,6 +182,7 @@ LRESULT WindowImplBase::ProcessMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP: handler = &WindowImplBase::OnLButtonUp; break;
     case WM_MOUSEWHEEL: handler = &WindowImplBase::OnMouseWheel; break;
     case WM_MOUSEHOVER: handler = &WindowImplBase::OnMouseHover; break;
+    case WM_DPICHANGED: handler = &WindowImplBase::OnDpiChanged; break;
     default: break;
   }
   if (handler) {
@@ -294,8 +296,13 @@ LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, bool& handl
 
 LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, bool& handled) {
   handled = false;  // the manager lays the tree out again
+  ApplyRoundCorner();
+  return 0;
+}
+
+void WindowImplBase::ApplyRoundCorner() {
   const SIZE corner = manager_.GetRoundCorner();
-  if (::IsIconic(hwnd_) || (corner.cx == 0 && corner.cy == 0)) return 0;
+  if (::IsIconic(hwnd_) || (corner.cx == 0 && corner.cy == 0)) return;
   RECT rc = {};
   ::GetWindowRect(hwnd_, &rc);
   Utils::UniqueRegion region(
@@ -303,6 +310,23 @@ LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, bool& handled) {
   // Once set, the region belongs to the system, which deletes it with the
   // window or the next region; only a region that was refused is ours.
   if (region && ::SetWindowRgn(hwnd_, region.Get(), TRUE)) region.Release();
+}
+
+LRESULT WindowImplBase::OnDpiChanged(UINT, WPARAM wParam, LPARAM lParam, bool&) {
+  const UINT dpi = LOWORD(wParam);
+  if (dpi == 0) return 0;
+  // Fonts, lengths and the tree's layout first: the move below sizes and
+  // paints the window at the new scale.
+  manager_.SetDpi(dpi);
+  const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+  if (suggested) {
+    ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // A rectangle of the same size brings no WM_SIZE; the rounding still
+  // changed with the scale.
+  ApplyRoundCorner();
+  ::InvalidateRect(hwnd_, nullptr, FALSE);
   return 0;
 }
 
@@ -336,6 +360,11 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&) {
                  SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE);
 
   manager_.Init(hwnd_);
+  // The skin's lengths are scaled from the start: a prompt takes the scale
+  // of the window that owns it.
+  const HWND owner = ::GetWindow(hwnd_, GW_OWNER);
+  const UINT ownerDpi = CUIManager::DpiOfWindow(owner);
+  manager_.SetDpi(ownerDpi != 0 ? ownerDpi : WindowDpi(owner ? owner : hwnd_));
   manager_.AddMessageFilter(this);
   DisconnectAccessible();  // a window object created again
   accessible_.Reset(new CAccessibleWindow(hwnd_, &manager_));

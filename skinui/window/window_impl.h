@@ -142,6 +142,9 @@ class WindowImplBase : public CWindowWnd,
   virtual LRESULT OnMouseWheel(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
   virtual LRESULT OnMouseHover(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
   virtual LRESULT OnSize(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+  // WM_DPICHANGED: the window is laid out, measured and painted at the new
+  // scale and takes the rectangle the system suggests.
+  virtual LRESULT OnDpiChanged(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
   virtual LRESULT OnChar(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
   virtual LRESULT OnSysCommand(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
   virtual LRESULT OnCreate(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
@@ -154,6 +157,9 @@ class WindowImplBase : public CWindowWnd,
   virtual LRESULT OnOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
   // The window's current style without WS_CAPTION.
   virtual LONG_PTR FrameStyle() const;
+  // Gives the window its rounded region at the current size and scale
+  // (none when the skin asks for no rounding).
+  void ApplyRoundCorner();
 
   CUIManager manager_;
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the installer's executable image without running it: the machine and
 PE kind of its target, a GUI subsystem, a manifest that asks for administrator
-rights, and imports from system DLLs only (a static runtime: Windows has no
+rights and per-monitor DPI awareness, and imports from system DLLs only (a static runtime: Windows has no
 MinGW DLLs to load). Exits non-zero with every finding printed."""
 import argparse
 import re
@@ -61,6 +61,12 @@ def main():
         problems.append("no manifest asking for requireAdministrator")
     if b"Microsoft.Windows.Common-Controls" not in image:
         problems.append("the manifest does not name the common controls v6")
+    # The window scales itself per monitor: the system must never stretch it.
+    # Systems that do not know per-monitor v2 fall back to per-monitor.
+    if not re.search(rb'<dpiAware\b[^>]*>\s*true/pm\s*</dpiAware>', image):
+        problems.append("the manifest does not declare dpiAware true/pm")
+    if not re.search(rb'<dpiAwareness\b[^>]*>\s*PerMonitorV2,\s*PerMonitor\s*</dpiAwareness>', image):
+        problems.append("the manifest does not declare dpiAwareness PerMonitorV2, PerMonitor")
     # A manifest naming another architecture stops the program from starting
     # ("side-by-side configuration is incorrect").
     arch = {"i686": b"x86", "x86_64": b"amd64"}[args.target]

@@ -8,7 +8,10 @@
 // Prints the full layout time, the full repaint of 600 x 400 next to the same
 // area painted by plain GDI calls (the same bitmaps through AlphaBlend, the
 // same texts through DrawTextW, no toolkit), the repaint of one animation
-// frame, and the GDI object count before and after 10,000 frames.
+// frame, and the GDI object count before and after 10,000 frames; once at
+// 96 DPI and once with the tree at 192 DPI (1200 x 800, every skin length
+// scaled by the toolkit; the reference paints the same pieces where the
+// toolkit placed them).
 //
 // Usage: bench_ui [frames]
 #include <windows.h>
@@ -31,6 +34,7 @@
 
 #include "tests/support/object_counts.h"
 #include "tests/support/process.h"
+#include "skinui/base/dpi_scale.h"
 #include "skinui/core/container.h"
 #include "skinui/core/control.h"
 #include "skinui/core/layouts.h"
@@ -273,9 +277,8 @@ void Blend(HDC dc, HDC source, int x, int y, int w, int h, int sx, int sy, int s
   AlphaBlend(dc, x, y, w, h, source, sx, sy, sw, sh, blend);
 }
 
-void PaintReference(HDC dc, HDC imageDC, HFONT font, const std::vector<Piece>& pieces) {
+void PaintReference(HDC dc, HDC imageDC, HFONT font, const std::vector<Piece>& pieces, const RECT& all) {
   Utils::UniqueBrush background(CreateSolidBrush(RGB(0xF4, 0xF7, 0xFB)));
-  const RECT all = {0, 0, kWidth, kHeight};
   FillRect(dc, &all, background.Get());
   Utils::ScopedSelect selectedFont(dc, font);
   SetBkMode(dc, TRANSPARENT);
@@ -333,14 +336,15 @@ double MillisecondsPerRun(int runs, F f) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
-  const int frames = argc > 1 ? _wtoi(argv[1]) : 10000;
-  ImageFolder images;
-  CUIManager::SetInstance(GetModuleHandleW(nullptr));
-  CUIManager::SetResourceArchive(L"", false);
-  CUIManager::SetResourcePath(images.Path().c_str());
-
-  HWND window = CreateWindowExW(0, L"STATIC", L"bench_ui", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
+// One run of every measure with the tree at `dpi`; 2 when the GDI object
+// count moved over the frames.
+int RunAt(UINT dpi, int frames) {
+  const int width = SkinUI::ScaleByDpi(kWidth, dpi);
+  const int height = SkinUI::ScaleByDpi(kHeight, dpi);
+  const RECT animationRect = {SkinUI::ScaleByDpi(kAnimationRect.left, dpi), SkinUI::ScaleByDpi(kAnimationRect.top, dpi),
+                              SkinUI::ScaleByDpi(kAnimationRect.right, dpi),
+                              SkinUI::ScaleByDpi(kAnimationRect.bottom, dpi)};
+  HWND window = CreateWindowExW(0, L"STATIC", L"bench_ui", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
                                 nullptr, nullptr);
   if (!window) {
     std::fprintf(stderr, "no window\n");
@@ -350,20 +354,21 @@ int wmain(int argc, wchar_t** argv) {
   {
     CUIManager manager;
     manager.Init(window);
+    manager.SetDpi(dpi);
     Tree tree = BuildTree(manager);
-    const RECT all = {0, 0, kWidth, kHeight};
+    const RECT all = {0, 0, width, height};
 
     // Two sizes in turn, so that every run lays the whole tree out anew.
     bool narrow = false;
     const double layout = MillisecondsPerRun(200, [&] {
       narrow = !narrow;
-      tree.root->SetPos({0, 0, narrow ? kWidth - 1 : kWidth, kHeight}, false);
+      tree.root->SetPos({0, 0, narrow ? width - 1 : width, height}, false);
     });
     tree.root->SetPos(all, false);
 
     Utils::UniqueWindowDC windowDC(window);
     Utils::UniqueMemoryDC memDC(CreateCompatibleDC(windowDC.Get()));
-    Utils::UniqueBitmap offscreen(CreateCompatibleBitmap(windowDC.Get(), kWidth, kHeight));
+    Utils::UniqueBitmap offscreen(CreateCompatibleBitmap(windowDC.Get(), width, height));
     Utils::ScopedSelect selected(memDC.Get(), offscreen.Get());
 
     const int repaints = 200;
@@ -374,13 +379,13 @@ int wmain(int argc, wchar_t** argv) {
     Utils::UniqueMemoryDC imageDC(CreateCompatibleDC(windowDC.Get()));
     HFONT font = manager.GetFont(-1);
     const double reference =
-        MillisecondsPerRun(repaints, [&] { PaintReference(memDC.Get(), imageDC.Get(), font, pieces); });
+        MillisecondsPerRun(repaints, [&] { PaintReference(memDC.Get(), imageDC.Get(), font, pieces, all); });
 
     int frame = 0;
     auto animate = [&] {
       frame = (frame + 1) % kFrames;
       tree.animation->SetBkImage(FrameName(frame).c_str());
-      tree.root->DoPaint(memDC.Get(), kAnimationRect, nullptr);
+      tree.root->DoPaint(memDC.Get(), animationRect, nullptr);
     };
     for (int i = 0; i < kFrames; ++i) animate();  // every frame decoded once
     const DWORD before = TestSupport::GdiObjects();
@@ -391,18 +396,35 @@ int wmain(int argc, wchar_t** argv) {
       frame = (frame + 1) % kFrames;
       tree.animation->SetBkImage(FrameName(frame).c_str());
     });
-    const double paint = MillisecondsPerRun(1000, [&] { tree.root->DoPaint(memDC.Get(), kAnimationRect, nullptr); });
+    const double paint = MillisecondsPerRun(1000, [&] { tree.root->DoPaint(memDC.Get(), animationRect, nullptr); });
 
-    std::printf("tree: %d controls, %dx%d\n", tree.controls, kWidth, kHeight);
+    std::printf("at %u DPI\n", dpi);
+    std::printf("tree: %d controls, %dx%d\n", tree.controls, width, height);
     std::printf("full layout: %.3f ms\n", layout);
-    std::printf("full repaint %dx%d: %.3f ms (plain GDI reference %.3f ms, ratio %.2f, target <= 1.50)\n", kWidth,
-                kHeight, toolkit, reference, toolkit / reference);
+    std::printf("full repaint %dx%d: %.3f ms (plain GDI reference %.3f ms, ratio %.2f, target <= 1.50)\n", width,
+                height, toolkit, reference, toolkit / reference);
     std::printf("animation frame %dx%d: %.3f ms (target <= 0.50; image swap %.3f ms, repaint %.3f ms)\n",
-                kAnimationSize, kAnimationSize, animation, swap, paint);
+                static_cast<int>(animationRect.right - animationRect.left),
+                static_cast<int>(animationRect.bottom - animationRect.top), animation, swap, paint);
     std::printf("GDI objects: %lu before, %lu after %d frames (target: equal)\n", static_cast<unsigned long>(before),
                 static_cast<unsigned long>(after), frames + 1);
     if (after != before) code = 2;
   }
   DestroyWindow(window);
+  return code;
+}
+
+int wmain(int argc, wchar_t** argv) {
+  const int frames = argc > 1 ? _wtoi(argv[1]) : 10000;
+  ImageFolder images;
+  CUIManager::SetInstance(GetModuleHandleW(nullptr));
+  CUIManager::SetResourceArchive(L"", false);
+  CUIManager::SetResourcePath(images.Path().c_str());
+
+  int code = 0;
+  for (const UINT dpi : {96u, 192u}) {
+    const int result = RunAt(dpi, frames);
+    if (result != 0) code = result;
+  }
   return code;
 }
