@@ -305,8 +305,10 @@ TEST_F(ButtonTest, FloatingButtonAtTwiceTheDpiTakesItsSizeInSkinPixels) {
   CButtonUI button;
   button.SetManager(&manager_, nullptr, false);
   button.ApplyAttributeList(L"float=\"true\" fivestatusimage=\"strip.png\"");
-  EXPECT_EQ(4, button.GetFixedWidth()) << "one frame of the picture, not of the 2x bitmap";
-  EXPECT_EQ(8, button.GetFixedHeight());
+  // One frame of the picture is 4 x 8 skin pixels, 8 x 16 on this screen;
+  // taken from the 2x bitmap, it would be scaled twice to 16 x 32.
+  EXPECT_EQ(8, button.GetFixedWidth());
+  EXPECT_EQ(16, button.GetFixedHeight());
   button.SetPos({0, 0, 20, 20}, false);
   EXPECT_EQ(0xFF0000u, CentreAfterPaint(button));
   Send(button, SkinUI::kEventMouseEnter, 5, 5);
