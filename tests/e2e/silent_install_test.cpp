@@ -619,10 +619,13 @@ TEST_F(SilentInstall, MirrorsTakeOverInOrder) {
       // Each dead URL costs its retries (README, "Mirrors").
       EXPECT_LT(took, 30000u) << "all three dead URLs";
     }
-    if (c.mirrors.front() == otherDigest)
+    if (c.mirrors.front() == otherDigest) {
       EXPECT_TRUE(Logged("mirror refused, its digest segment is not the package URL's: " + FullUrl(otherDigest)))
           << Log();
-    if (!c.neverAsked.empty()) EXPECT_EQ(0u, CountContaining(requests, c.neverAsked)) << "never asked";
+    }
+    if (!c.neverAsked.empty()) {
+      EXPECT_EQ(0u, CountContaining(requests, c.neverAsked)) << "never asked";
+    }
   }
 }
 
@@ -663,10 +666,11 @@ TEST_F(SilentInstall, PackageBesideTheInstaller) {
     EXPECT_EQ(c.exitCode, Run(L"", PackageUrl(c.file))) << Log();
     const std::vector<std::string> requests = RequestsAfter(before);
     EXPECT_TRUE(Logged(c.logged)) << Log();
-    if (c.downloaded)
+    if (c.downloaded) {
       EXPECT_LE(1u, CountContaining(requests, "GET " + ServedPath(c.file)));
-    else
-      EXPECT_TRUE(requests.empty()) << requests.front();
+    } else {
+      EXPECT_EQ(0u, requests.size()) << "no request at all, the first: " << requests.front();
+    }
     if (c.exitCode == 0) ExpectProductInstalled(c.name);
     std::string after;
     EXPECT_TRUE(ReadFileBytes(beside_file, &after)) << "the file beside the installer is never deleted";

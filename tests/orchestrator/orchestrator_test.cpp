@@ -344,7 +344,9 @@ TEST_F(Chain, MirrorsTakeOverOneAfterAnother) {
       if (r.code < DL_CODE_START || r.code > DL_CODE_MESSAGE) continue;
       seen.push_back("W" + std::to_string(r.code));
       if (r.code == DL_CODE_PROGRESS) progress.push_back(r.value);
-      if (r.code == DL_CODE_FAIL) EXPECT_EQ(c.failCause, r.cause);
+      if (r.code == DL_CODE_FAIL) {
+        EXPECT_EQ(c.failCause, r.cause);
+      }
     }
     EXPECT_EQ(c.seen, seen);
     EXPECT_EQ(c.progress, progress);
