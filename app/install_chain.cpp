@@ -23,6 +23,8 @@ class OrchestratorChain : public InstallChain {
 InstallJob JobFromSettings(const InstallerSettings& settings) {
   InstallJob job;
   job.packageUrl = settings.downloadUrl;
+  job.mirrorUrls = settings.mirrorUrls;
+  job.offlineFolder = ExecutableFolder();
   job.downloadType = settings.downloadType;
   job.downloadScale = settings.downloadScale;
   job.packageArguments = settings.instCmd;

@@ -21,7 +21,8 @@ class InstallChain {
 
 struct InstallerSettings;
 
-// A job with what the settings decide (package URL, download type, the
+// A job with what the settings decide (package URL and its mirrors, the
+// executable's folder for a package beside it, download type, the
 // download's progress share, extra package arguments, "-insnew", libcurl's
 // readiness, the proxy setting); the caller adds the folders, the flags and
 // the language. Only the window reads the progress share, from the job it

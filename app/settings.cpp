@@ -60,6 +60,13 @@ void InstallerSettings::LoadFile(const std::wstring& iniPath) {
   termsUrl = ReadString(iniPath, L"TermsUrl", kDefaultTermsUrl);
   productUrl = ReadString(iniPath, L"ProductUrl", kDefaultProductUrl);
   proxy = ReadString(iniPath, L"Proxy", L"");
+
+  mirrorUrls.clear();
+  for (int n = 1; n <= kMirrorUrlKeys; ++n) {
+    const std::wstring key = L"MirrorUrl" + std::to_wstring(n);
+    const std::wstring url = ReadString(iniPath, key.c_str(), L"");
+    if (!url.empty()) mirrorUrls.push_back(ExpandRoute(url));
+  }
 }
 
 void InstallerSettings::ApplyOptions(const CommandLineOptions& o) {

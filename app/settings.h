@@ -3,6 +3,7 @@
 // KorvaneInstallerConfig.ini beside the executable (section "Install"), then the
 // command line. Plain fields, read directly by whoever needs them.
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/windows_version.h"
@@ -26,12 +27,18 @@ struct InstallerSettings {
   // The proxy of the libcurl downloads, "host:port" or "direct"; empty: the
   // user's Internet settings decide (download/proxy_resolver.h).
   std::wstring proxy;
+  // Further URLs of the same package ("MirrorUrl1" to "MirrorUrl4", in that
+  // order, empty keys skipped, "${ROUTE}" expanded), tried one after the
+  // other when the package URL fails. Each must carry the package URL's
+  // digest segment; the chain refuses any other (install/package_sources.h).
+  std::vector<std::wstring> mirrorUrls;
 
   InstallerSettings();  // built-in defaults only
 
   // Reads the settings file; a missing file leaves every field as it is. An
   // existing file sets all five file fields, "TermsUrl", "ProductUrl" and
-  // "Proxy", with the missing-key values where a key is absent.
+  // "Proxy", with the missing-key values where a key is absent, and the
+  // mirror URLs.
   void LoadFile(const std::wstring& iniPath);
   // Copies every option present in `options` over the fields.
   void ApplyOptions(const CommandLineOptions& options);
@@ -42,6 +49,7 @@ extern const wchar_t kDefaultDownloadUrl[];
 extern const wchar_t kDefaultTermsUrl[];
 extern const wchar_t kDefaultProductUrl[];
 extern const wchar_t kSettingsFileName[];  // "KorvaneInstallerConfig.ini"
+inline constexpr int kMirrorUrlKeys = 4;     // "MirrorUrl1" .. "MirrorUrl4"
 
 // The one record, built from the defaults and the file beside the executable
 // during static initialisation.

@@ -43,7 +43,8 @@ enum StageCode : int32_t {
   // empty target path, else 0.0; RETRY/MESSAGE 0.0. Cause: FAIL the failing
   // code (libcurl result, part status or HRESULT; 0 for an unresolved URL or
   // a refused package); RETRY the first failing part's status, or 0.
-  // Text: SUCCESS/FAIL carry the tag "LibCurl" or "URLDownloadToFile"; a
+  // Text: SUCCESS/FAIL carry the tag "LibCurl", "URLDownloadToFile" or
+  // "OfflinePackage"; a
   // libcurl FAIL because the proxy refused our credentials carries
   // kMsgProxyAuthRequired instead.
   DL_CODE_START = 1001,
@@ -85,6 +86,7 @@ enum StageCode : int32_t {
 // Fixed report texts.
 inline constexpr wchar_t kTagLibCurl[] = L"LibCurl";
 inline constexpr wchar_t kTagUrlDownload[] = L"URLDownloadToFile";
+inline constexpr wchar_t kTagOfflinePackage[] = L"OfflinePackage";  // the file beside the installer
 inline constexpr wchar_t kMsgCurlMd5Mismatch[] = L"curl文件md5校验失败";
 inline constexpr wchar_t kMsgCurlNoUrlMd5[] = L"curl获取url-md5失败";
 inline constexpr wchar_t kMsgMtCurlMd5Mismatch[] = L"mtcurl文件md5校验失败";

@@ -4,8 +4,10 @@
 #include <shlwapi.h>
 
 #include "download/downloader.h"
+#include "download/offline_package.h"
 #include "download/proxy_resolver.h"
 #include "install/installer.h"
+#include "install/package_sources.h"
 #include "install/uninstaller.h"
 #include "utils/disk.h"
 #include "utils/log.h"
@@ -21,7 +23,8 @@ CDownloadInstaller::CDownloadInstaller(StageCallback windowCallback) : windowCal
 
 CDownloadInstaller::~CDownloadInstaller() {
   uninstaller_.reset();
-  downloader_.reset();
+  // In order: a source's worker may be starting the next one.
+  for (auto& downloader : downloaders_) downloader.reset();
   installer_.reset();
 }
 
@@ -60,42 +63,13 @@ void CDownloadInstaller::Start() {
   packagePath_ = job_.installDir + L"\\__Package_parlomind.exe";
   WriteLog(L"DL_TYPE=%d\r\n", job_.downloadType);
 
-  // Every report goes to the window first, then the stage takes its step.
-  StageCallback downloadStage = [this](const StageReport& report) {
-    windowCallback_(report);
-    switch (report.code) {
-      case DL_CODE_START: {
-        WriteLog(L"%s\r\n", StageCodeName(report.code));
-        std::wstring created;
-        Utils::CreateFolderTree(job_.installDir, &created);
-        if (createdFolder_.empty()) createdFolder_ = created;
-        // The downloader keeps the package path of the Start that made it; a
-        // failed download may have removed that folder since.
-        if (downloadFolder_ != job_.installDir) Utils::CreateFolderTree(downloadFolder_);
-        break;
-      }
-      case DL_CODE_PROGRESS:
-        WriteLog(L"%s\r\n", StageCodeName(report.code));
-        break;
-      case DL_CODE_SUCCESS:
-        WriteLog(L"DOWNLOAD_SUCCESS\r\n");
-        installer_->Start(acceptedPackage_->Take());
-        WriteLog(L"%s\r\n", StageCodeName(report.code));
-        break;
-      case DL_CODE_FAIL:
-        WriteLog(L"%s\r\n", StageCodeName(report.code));
-        acceptedPackage_->Take();  // a failed download hands nothing over; were it to, the clean-up must win
-        CleanUpPackage();
-        Utils::RemoveEmptyFolders(job_.installDir, createdFolder_);
-        break;
-      case DL_CODE_RETRY:
-        WriteLog(L"%s\r\n", StageCodeName(report.code));
-        downloader_->Start();
-        break;
-      default:
-        break;
-    }
-  };
+  // A new attempt starts from the first source, and shows its progress anew.
+  currentSource_ = 0;
+  startShown_ = false;
+  progressShown_ = 0.0;
+  haveFirstFailure_ = false;
+  firstFailure_ = KeptStageReport();
+
   StageCallback uninstallStage = [this](const StageReport& report) {
     windowCallback_(report);
     switch (report.code) {
@@ -107,7 +81,7 @@ void CDownloadInstaller::Start() {
         break;
       case UNIST_CODE_SUCCESS:
         WriteLog(L"%s\r\n", StageCodeName(report.code));
-        if (installer_) downloader_->Start();
+        if (installer_) StartSource(0);
         break;
       case UNIST_CODE_FAIL:  // the chain stops here
         WriteLog(L"%s\r\n", StageCodeName(report.code));
@@ -138,22 +112,7 @@ void CDownloadInstaller::Start() {
     }
   };
 
-  if (!downloader_) {
-    downloadFolder_ = job_.installDir;
-    if (job_.downloaderFactory) {
-      downloader_ = job_.downloaderFactory(job_.downloadType, downloadStage, job_.packageUrl, packagePath_);
-    } else {
-      DownloadRequest request;
-      request.type = job_.downloadType;
-      request.url = job_.packageUrl;
-      request.targetPath = packagePath_;
-      request.gate = PackageGate();
-      request.curlReady = job_.curlReady;
-      if (!proxy_) proxy_ = std::make_shared<Download::ProxyResolver>(job_.proxySetting);
-      request.proxy = proxy_;
-      downloader_ = CreateDownloader(request, downloadStage);
-    }
-  }
+  if (downloaders_.empty()) MakeDownloaders();
   if (!installer_) installer_ = std::make_unique<CInstaller>(installStage, L"\"" + packagePath_ + L"\"");
   InstallerOptions options;
   options.installFolder = job_.installDir;
@@ -186,5 +145,123 @@ void CDownloadInstaller::Start() {
     uninstaller_->Start();
     return;
   }
-  downloader_->Start();
+  StartSource(0);
+}
+
+void CDownloadInstaller::MakeDownloaders() {
+  downloadFolder_ = job_.installDir;
+  if (!proxy_ && !job_.downloaderFactory) proxy_ = std::make_shared<Download::ProxyResolver>(job_.proxySetting);
+  const auto stageOf = [this](size_t source) {
+    return [this, source](const StageReport& report) { OnDownloadReport(source, report); };
+  };
+
+  // A package file beside the installer, named as the URL's last segment.
+  const std::wstring offlineName = Download::OfflinePackageName(job_.packageUrl);
+  const std::wstring offlinePath =
+      job_.offlineFolder.empty() || offlineName.empty() ? std::wstring() : job_.offlineFolder + L"\\" + offlineName;
+  const DWORD attributes = offlinePath.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(offlinePath.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    WriteLog(L"offline package beside the installer: %s\r\n", offlinePath.c_str());
+    Download::OfflinePackageRequest request;
+    request.sourcePath = offlinePath;
+    request.url = job_.packageUrl;
+    request.targetPath = packagePath_;
+    request.gate = PackageGate();
+    request.curlReady = job_.curlReady;
+    request.proxy = proxy_;
+    downloaders_.push_back(std::make_unique<COfflinePackage>(stageOf(downloaders_.size()), std::move(request)));
+    sourceNames_.push_back(offlinePath);
+    firstSourceOffline_ = true;
+  }
+
+  for (const std::wstring& url : PackageUrls(job_.packageUrl, job_.mirrorUrls)) {
+    const StageCallback stage = stageOf(downloaders_.size());
+    if (job_.downloaderFactory) {
+      downloaders_.push_back(job_.downloaderFactory(job_.downloadType, stage, url, packagePath_));
+    } else {
+      DownloadRequest request;
+      request.type = job_.downloadType;
+      request.url = url;
+      request.targetPath = packagePath_;
+      request.gate = PackageGate();
+      request.curlReady = job_.curlReady;
+      request.proxy = proxy_;
+      downloaders_.push_back(CreateDownloader(request, stage));
+    }
+    sourceNames_.push_back(url);
+  }
+}
+
+void CDownloadInstaller::StartSource(size_t source) {
+  currentSource_ = source;
+  if (source > 0) WriteLog(L"the package from %s\r\n", sourceNames_[source].c_str());
+  downloaders_[source]->Start();
+}
+
+// Every report goes to the window first, then the stage takes its step; but
+// a source's failure with another source left goes to the next source instead.
+void CDownloadInstaller::OnDownloadReport(size_t source, const StageReport& report) {
+  switch (report.code) {
+    case DL_CODE_START: {
+      // The download has started once for the owner, whichever source goes on.
+      // A retry of the same source starts it again, as before.
+      if (!startShown_ || source == lastStartedSource_) windowCallback_(report);
+      startShown_ = true;
+      lastStartedSource_ = source;
+      WriteLog(L"%s\r\n", StageCodeName(report.code));
+      std::wstring created;
+      Utils::CreateFolderTree(job_.installDir, &created);
+      if (createdFolder_.empty()) createdFolder_ = created;
+      // The downloader keeps the package path of the Start that made it; a
+      // failed download may have removed that folder since.
+      if (downloadFolder_ != job_.installDir) Utils::CreateFolderTree(downloadFolder_);
+      break;
+    }
+    case DL_CODE_PROGRESS: {
+      // A retry, or the next source, begins again from nothing; the owner's
+      // bar stays where it was until the new transfer passes it.
+      if (report.value > progressShown_) progressShown_ = report.value;
+      StageReport shown = report;
+      shown.value = progressShown_;
+      windowCallback_(shown);
+      WriteLog(L"%s\r\n", StageCodeName(report.code));
+      break;
+    }
+    case DL_CODE_SUCCESS:
+      windowCallback_(report);
+      WriteLog(L"DOWNLOAD_SUCCESS\r\n");
+      installer_->Start(acceptedPackage_->Take());
+      WriteLog(L"%s\r\n", StageCodeName(report.code));
+      break;
+    case DL_CODE_FAIL: {
+      WriteLog(L"%s\r\n", StageCodeName(report.code));
+      acceptedPackage_->Take();  // a failed download hands nothing over; were it to, the clean-up must win
+      const bool offline = firstSourceOffline_ && source == 0;
+      if (!offline) {
+        WriteLog(L"the download from %s failed (%g) %s\r\n", sourceNames_[source].c_str(),
+                 LoggedFigure(report.value, report.cause), report.text);
+        if (!haveFirstFailure_) {
+          haveFirstFailure_ = true;
+          firstFailure_ = KeptStageReport(report);
+        }
+      }
+      if (source + 1 < downloaders_.size()) {
+        StartSource(source + 1);
+        break;
+      }
+      const KeptStageReport& failure = haveFirstFailure_ ? firstFailure_ : KeptStageReport(report);
+      windowCallback_(StageReport{failure.code, failure.value, failure.text.c_str(), failure.cause});
+      CleanUpPackage();
+      Utils::RemoveEmptyFolders(job_.installDir, createdFolder_);
+      break;
+    }
+    case DL_CODE_RETRY:
+      windowCallback_(report);
+      WriteLog(L"%s\r\n", StageCodeName(report.code));
+      downloaders_[source]->Start();
+      break;
+    default:
+      windowCallback_(report);
+      break;
+  }
 }

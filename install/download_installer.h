@@ -10,6 +10,16 @@
 // After 1004 the package is deleted, and so is the install folder when this
 // install created it and it is empty.
 //
+// The package comes from the first of its sources that delivers it: a file
+// beside the installer named as the URL's last segment (download/
+// offline_package.h), then the package URL, then each mirror
+// (install/package_sources.h), each with a downloader of its own. A source
+// that fails for good, after its own retries, hands over to the next one
+// from the start; only the last one's failure reaches the owner, as 1004
+// with the first URL's failure (every one is logged). The owner never sees
+// the download step back: 1001 comes once per attempt, and progress never
+// drops below what was reported before.
+//
 // The stages run on worker threads and start one another from there; Start()
 // itself returns at once (except that "-insnew" waits for a running product).
 // The downloader and the package installer made by the first Start() are
@@ -21,6 +31,7 @@
 // package's process exists.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "download/package_gate.h"
 #include "download/stage.h"
@@ -59,12 +70,28 @@ class CDownloadInstaller {
 
  private:
   void CleanUpPackage();
+  // Makes a downloader for every source, once.
+  void MakeDownloaders();
+  void OnDownloadReport(size_t source, const StageReport& report);
+  void StartSource(size_t source);
 
   // Between the download's check and the package run; its owners are this
   // object and the downloader's gate.
   std::shared_ptr<Download::AcceptedPackage> acceptedPackage_ = std::make_shared<Download::AcceptedPackage>();
   std::unique_ptr<UnInstaller> uninstaller_;
-  std::unique_ptr<CDownloader> downloader_;
+  // One per source, in the order they are tried; made by the first Start()
+  // and kept until this object goes, so that a source's worker may start the
+  // next one from its callback.
+  std::vector<std::unique_ptr<CDownloader>> downloaders_;
+  std::vector<std::wstring> sourceNames_;  // for the log: the URL, or the file's path
+  bool firstSourceOffline_ = false;
+  // Of the current attempt; touched by one stage at a time (see Start()).
+  size_t currentSource_ = 0;
+  bool startShown_ = false;
+  size_t lastStartedSource_ = 0;
+  double progressShown_ = 0.0;
+  bool haveFirstFailure_ = false;
+  KeptStageReport firstFailure_;  // the first URL's failure, for the final report
   std::unique_ptr<CInstaller> installer_;
   // Made with the first downloader; its one lookup serves every attempt.
   std::shared_ptr<Download::ProxyResolver> proxy_;

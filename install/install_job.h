@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "download/downloader.h"
 
@@ -16,6 +17,12 @@ using DownloaderFactory = std::function<std::unique_ptr<CDownloader>(
 
 struct InstallJob {
   std::wstring packageUrl;
+  // Tried in this order when the package URL fails for good; a mirror
+  // without the package URL's digest segment is refused (install/package_sources.h).
+  std::vector<std::wstring> mirrorUrls;
+  // Where a package file beside the installer may lie (the executable's
+  // folder); empty: none is looked for (download/offline_package.h).
+  std::wstring offlineFolder;
   std::wstring oldInstallDir;   // the earlier installation's folder, or empty
   std::wstring oldUninstaller;  // run first when not empty
   std::wstring installDir;

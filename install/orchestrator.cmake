@@ -1,1 +1,1 @@
-target_sources(parlomind_core PRIVATE download_installer.cpp)
+target_sources(parlomind_core PRIVATE download_installer.cpp package_sources.cpp)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "app/settings.h"
 #include "tests/support/process.h"
@@ -100,6 +101,41 @@ TEST(Settings, WebPagesFromTheFile) {
     s.LoadFile(ini);
     EXPECT_EQ(c.terms, s.termsUrl);
     EXPECT_EQ(c.product, s.productUrl);
+  }
+}
+
+// The mirrors: up to four, in key order whatever the file's order, empty ones
+// skipped, each with "${ROUTE}" expanded as the package URL is.
+TEST(Settings, MirrorUrlsFromTheFile) {
+  const std::wstring route = ExpandRoute(L"${ROUTE}");
+  struct Case {
+    const char* label;
+    const char* content;  // nullptr: no file at all
+    std::vector<std::wstring> mirrors;
+  } cases[] = {
+      {"no file", nullptr, {}},
+      {"no keys", "[Install]\r\nDownloadUrl=http://h/d/p.exe\r\n", {}},
+      {"in key order, not file order",
+       "[Install]\r\nMirrorUrl3=http://c/d/p.exe\r\nMirrorUrl1=http://a/d/p.exe\r\nMirrorUrl2=http://b/d/p.exe\r\n",
+       {L"http://a/d/p.exe", L"http://b/d/p.exe", L"http://c/d/p.exe"}},
+      {"empty keys are skipped, a fifth is not read",
+       "[Install]\r\nMirrorUrl1=\r\nMirrorUrl2=http://b/d/p.exe\r\nMirrorUrl4=http://d/d/p.exe\r\n"
+       "MirrorUrl5=http://e/d/p.exe\r\n",
+       {L"http://b/d/p.exe", L"http://d/d/p.exe"}},
+      {"the route word is put in", "[Install]\r\nMirrorUrl1=http://a/${ROUTE}/d/p.exe\r\n",
+       {L"http://a/" + route + L"/d/p.exe"}},
+      {"other sections are ignored", "[Other]\r\nMirrorUrl1=http://a/d/p.exe\r\n[Install]\r\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::wstring ini = dir.File(kSettingsFileName);
+    if (c.content) {
+      ASSERT_TRUE(WriteFileBytes(ini, c.content));
+    }
+    InstallerSettings s;
+    s.LoadFile(ini);
+    EXPECT_EQ(c.mirrors, s.mirrorUrls);
   }
 }
 

@@ -31,6 +31,9 @@ digest segment says, with comma-separated options applied to its GETs:
   proxied=1      answer 403 to any request (GET or HEAD) that did not come
                  through a proxy (no "Via" header)
   direct=1       answer 403 to any request that came through a proxy
+  body=NAME      serve the FILE called NAME instead (a body whose digest is
+                 not the URL's, as a broken mirror serves)
+  id=TEXT        no effect: names the request in requests.log
 
 /pac/<port> serves a proxy auto-configuration script whose answer for every
 URL is "PROXY 127.0.0.1:<port>; DIRECT".
@@ -83,7 +86,7 @@ class Handler(BaseHTTPRequestHandler):
         segments = url_path.split("/")
         if path is None and len(segments) == 5 and segments[1] == "o":
             opts = parse_options(segments[2])
-            path = self.by_name.get(segments[4])
+            path = self.by_name.get(opts.get("body", segments[4]))
         if path is not None and opts and (
                 ("proxied" in opts and not self.headers.get("Via")) or
                 ("direct" in opts and self.headers.get("Via"))):

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/install_location.h"
+#include "tests/e2e/installer_copy.h"
 #include "tests/support/process.h"
 #include "tests/support/user_proxy_settings.h"
 #include "utils/text.h"
@@ -59,7 +60,7 @@ class ProxyInstall : public ::testing::Test {
   DWORD Run(int type, const std::wstring& url, DWORD timeoutMs, DWORD* elapsedMs) {
     dir_ = std::make_unique<TempDir>();
     logPath_ = dir_->File(L"setup.log");
-    const std::wstring command = Quote(BinDir() + L"\\ParlomindSetup.exe") + L" -silent -log=" + Quote(logPath_) +
+    const std::wstring command = Quote(InstallerCopy()) + L" -silent -log=" + Quote(logPath_) +
                                  L" -downloadtype=" + std::to_wstring(type) + L" -downloadurl=" + url +
                                  L" -installdir=" + Quote(dir_->Path());
     const DWORD begin = GetTickCount();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/install_location.h"
+#include "tests/e2e/installer_copy.h"
 #include "tests/support/process.h"
 #include "tests/support/product_shortcuts.h"
 #include "tests/support/user_proxy_settings.h"
@@ -95,7 +96,7 @@ class ProxyWindowInstall : public ::testing::Test {
   // (the texts the test presses); waits for its window.
   void Start(int type, const std::wstring& url) {
     log_ = std::make_unique<TempDir>();
-    std::wstring command = Quote(BinDir() + L"\\ParlomindSetup.exe") + L" -log=" + Quote(log_->File(L"setup.log")) +
+    std::wstring command = Quote(InstallerCopy()) + L" -log=" + Quote(log_->File(L"setup.log")) +
                            L" -language=1 -downloadtype=" + std::to_wstring(type) + L" -downloadurl=" + url;
     STARTUPINFOW si = {};
     si.cb = sizeof(si);

@@ -10,11 +10,13 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/install_location.h"
 #include "app/settings.h"
 #include "app/silent_install.h"
+#include "tests/e2e/installer_copy.h"
 #include "tests/support/process.h"
 #include "tests/support/product_shortcuts.h"
 #include "utils/disk.h"
@@ -120,7 +122,7 @@ class SilentInstall : public ::testing::Test {
 
   // Everything but the folder.
   std::wstring CommandWithoutFolder(const std::wstring& url) const {
-    return Quote(BinDir() + L"\\ParlomindSetup.exe") + L" -silent -log=" + Quote(logPath_) + L" -downloadurl=" + url;
+    return Quote(installer_) + L" -silent -log=" + Quote(logPath_) + L" -downloadurl=" + url;
   }
   std::wstring Command(const std::wstring& extra, const std::wstring& url) const {
     return CommandWithoutFolder(url) + L" -installdir=" + Quote(parent_) + L" " + extra;
@@ -156,6 +158,7 @@ class SilentInstall : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::wstring installer_ = InstallerCopy();  // the program Run() starts
   std::wstring parent_;  // the -installdir folder; the product goes into its "parlomind"
   std::wstring logPath_;
 };
@@ -380,7 +383,7 @@ TEST_F(SilentInstall, OnlyAPackageSignedUnderThePinRuns) {
 
 TEST_F(SilentInstall, PreChecksRefuseWith5) {
   // A folder that cannot be created.
-  const std::wstring bad = Quote(BinDir() + L"\\ParlomindSetup.exe") + L" -silent -log=" + Quote(logPath_) +
+  const std::wstring bad = Quote(InstallerCopy()) + L" -silent -log=" + Quote(logPath_) +
                            L" -downloadurl=" + PackageUrl() + L" -installdir=Q:\\no\\such\\drive";
   EXPECT_EQ(5u, RunAndWait(bad, 60000));
 
@@ -477,7 +480,7 @@ TEST_F(SilentInstall, SecondInstallerExitsWithMinusOneWhileTheFirstRuns) {
   ASSERT_TRUE(Logged("IST_CODE_START")) << Log();
 
   TempDir other;
-  const std::wstring second = Quote(BinDir() + L"\\ParlomindSetup.exe") + L" -silent -downloadurl=" + PackageUrl() +
+  const std::wstring second = Quote(InstallerCopy()) + L" -silent -downloadurl=" + PackageUrl() +
                               L" -installdir=" + Quote(other.Path());
   EXPECT_EQ(0xFFFFFFFFu, RunAndWait(second, 30000));
 
@@ -517,3 +520,160 @@ TEST(SilentInstallNetwork, NegativeCheckStopsBeforeAnything) {
   DeleteFileW(QuickLaunchLink().c_str());
 }
 }  // namespace
+
+namespace {
+// The installer in a folder of its own, with what a case puts beside it.
+class InstallerBeside {
+ public:
+  InstallerBeside() { EXPECT_TRUE(CopyFileTo(BinDir() + L"\\ParlomindSetup.exe", Program())); }
+  std::wstring Program() const { return dir_.File(L"ParlomindSetup.exe"); }
+  std::wstring File(const std::wstring& name) const { return dir_.File(name); }
+  // The settings file: no network check, and `lines` in section "Install".
+  void Settings(const std::string& lines) const {
+    EXPECT_TRUE(WriteFileBytes(File(kSettingsFileName), "[Install]\r\nIsCheckNet=false\r\n" + lines));
+  }
+
+ private:
+  TempDir dir_;
+};
+
+// "/<md5>/<name>": the path under which the server offers the file.
+std::string ServedPath(const std::string& file) {
+  std::istringstream urls(ReadText(kStateDir + L"\\urls"));
+  std::string name, path;
+  while (urls >> name >> path)
+    if (name == file) return path;
+  ADD_FAILURE() << file << " is not served";
+  return "";
+}
+
+std::string FullUrl(const std::string& path) { return Utils::ToNarrow(ServerUrl(path), CP_UTF8); }
+
+// The requests the server saw after the first `skip`, one line each.
+std::vector<std::string> RequestsAfter(size_t skip) {
+  std::istringstream log(ReadText(kStateDir + L"\\requests.log"));
+  std::vector<std::string> lines;
+  size_t n = 0;
+  for (std::string line; std::getline(log, line); ++n)
+    if (n >= skip) lines.push_back(line);
+  return lines;
+}
+
+size_t CountContaining(const std::vector<std::string>& lines, const std::string& text) {
+  size_t n = 0;
+  for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+  return n;
+}
+}  // namespace
+
+// The package URL, then the mirrors of the settings file in their order: a
+// URL that fails for good hands over to the next one from the start, and
+// only when all have failed does the install fail (exit code 2). A mirror
+// that does not carry the package URL's digest is refused before anything
+// is downloaded, and never asked.
+TEST_F(SilentInstall, MirrorsTakeOverInOrder) {
+  const std::string good = ServedPath(kDemoPackage);  // "/<md5>/demo_package.exe"
+  const std::string gone = "/gone" + good;            // the server answers 404
+  const std::string wrongBody = "/o/id=wrong,body=" + std::string(kStandInPackage) + good;
+  const std::string otherDigest = "/o/id=refused/0123456789abcdef0123456789abcdef/" + std::string(kDemoPackage);
+  const struct {
+    const char* name;
+    std::string url;
+    std::vector<std::string> mirrors;  // MirrorUrl1, MirrorUrl2, ...
+    DWORD exitCode;
+    std::vector<std::string> failed;   // the URLs whose failure is logged
+    std::string neverAsked;            // no request names this
+  } cases[] = {
+      {"the first URL answers 404", gone, {good}, 0, {gone}, otherDigest},
+      {"the first URL serves a body with another digest", wrongBody, {good}, 0, {wrongBody}, otherDigest},
+      {"a mirror with another digest is refused", gone, {otherDigest, good}, 0, {gone}, otherDigest},
+      {"every URL is dead", gone, {"/gone2" + good, wrongBody}, 2, {gone, "/gone2" + good, wrongBody}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
+    InstallerBeside beside;
+    std::string lines;
+    for (size_t i = 0; i < c.mirrors.size(); ++i)
+      lines += "MirrorUrl" + std::to_string(i + 1) + "=" + FullUrl(c.mirrors[i]) + "\r\n";
+    beside.Settings(lines);
+    installer_ = beside.Program();
+    logPath_ = dir_.File(L"mirrors.log");
+    DeleteFileW(logPath_.c_str());
+    const size_t before = CountRequests();
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(c.exitCode, Run(L"", ServerUrl(c.url))) << Log();
+    const ULONGLONG took = GetTickCount64() - start;
+    const std::vector<std::string> requests = RequestsAfter(before);
+
+    for (const std::string& url : c.failed)
+      EXPECT_TRUE(Logged("the download from " + FullUrl(url) + " failed")) << url << "\n" << Log();
+    if (c.exitCode == 0) {
+      ExpectProductInstalled(c.name);
+      EXPECT_EQ(1u, CountContaining(requests, "GET " + good + " -")) << "the mirror delivered";
+      EXPECT_FALSE(Logged("silent install: the download failed")) << Log();
+    } else {
+      EXPECT_TRUE(Logged("silent install: the download failed")) << Log();
+      EXPECT_FALSE(PackageLeft());
+      EXPECT_EQ(L"", RegistryValue(L"InstallPath"));
+      // Each dead URL costs its retries (README, "Mirrors").
+      EXPECT_LT(took, 30000u) << "all three dead URLs";
+    }
+    if (c.mirrors.front() == otherDigest) {
+      EXPECT_TRUE(Logged("mirror refused, its digest segment is not the package URL's: " + FullUrl(otherDigest)))
+          << Log();
+    }
+    if (!c.neverAsked.empty()) {
+      EXPECT_EQ(0u, CountContaining(requests, c.neverAsked)) << "never asked";
+    }
+  }
+}
+
+// A package file beside the installer, named as the package URL ends, is
+// installed without any request to the server when its MD5 is the URL's
+// digest and it is signed under the publisher pin. One that fails either is
+// ignored (logged) and the download goes ahead. It is never changed or deleted.
+TEST_F(SilentInstall, PackageBesideTheInstaller) {
+  const struct {
+    const char* name;
+    const char* file;  // put beside the installer under its own name; the URL is the server's for it
+    bool changeAByte;
+    DWORD exitCode;
+    bool downloaded;
+    const char* logged;
+  } cases[] = {
+      {"the package itself", kDemoPackage, false, 0, false, "offline package used, nothing downloaded"},
+      {"one byte changed", kDemoPackage, true, 0, true, "offline package ignored, its digest is not the URL's"},
+      // The download is refused for the same reason.
+      {"the URL's digest, but unsigned", "stand_in_unsigned.exe", false, 2, true,
+       "offline package ignored, its signature: the signature does not verify: 0x800b0100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kProductRegistryKey);
+    InstallerBeside beside;
+    const std::wstring name = Utils::ToWide(c.file, CP_UTF8);
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(BinDir() + L"\\" + name, &bytes));
+    if (c.changeAByte) bytes[bytes.size() / 2] ^= 0x01;
+    const std::wstring beside_file = beside.File(name);
+    ASSERT_TRUE(WriteFileBytes(beside_file, bytes));
+    installer_ = beside.Program();
+    logPath_ = dir_.File(L"offline.log");
+    DeleteFileW(logPath_.c_str());
+    const size_t before = CountRequests();
+
+    EXPECT_EQ(c.exitCode, Run(L"", PackageUrl(c.file))) << Log();
+    const std::vector<std::string> requests = RequestsAfter(before);
+    EXPECT_TRUE(Logged(c.logged)) << Log();
+    if (c.downloaded) {
+      EXPECT_LE(1u, CountContaining(requests, "GET " + ServedPath(c.file)));
+    } else {
+      EXPECT_EQ(0u, requests.size()) << "no request at all, the first: " << requests.front();
+    }
+    if (c.exitCode == 0) ExpectProductInstalled(c.name);
+    std::string after;
+    EXPECT_TRUE(ReadFileBytes(beside_file, &after)) << "the file beside the installer is never deleted";
+    EXPECT_TRUE(after == bytes) << "nor changed";
+  }
+}

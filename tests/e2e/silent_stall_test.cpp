@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/install_location.h"
+#include "tests/e2e/installer_copy.h"
 #include "tests/support/process.h"
 #include "utils/handle.h"
 #include "utils/text.h"
@@ -80,7 +81,7 @@ class SilentStall : public ::testing::Test {
   DWORD Run(const std::wstring& extra, const std::wstring& url, DWORD timeoutMs, long stallSeconds = 0) {
     SetEnvironmentVariableW(L"PARLOMIND_TEST_STALL_SECONDS",
                             stallSeconds ? std::to_wstring(stallSeconds).c_str() : nullptr);
-    const std::wstring command = Quote(BinDir() + L"\\ParlomindSetup.exe") + L" -silent -log=" + Quote(logPath_) +
+    const std::wstring command = Quote(InstallerCopy()) + L" -silent -log=" + Quote(logPath_) +
                                  L" -downloadurl=" + url + L" -installdir=" + Quote(dir_.Path()) + L" " + extra;
     return RunAndWait(command, timeoutMs);
   }
@@ -216,7 +217,7 @@ TEST_F(SilentFullDrive, AFailedDownloadLeavesNothingBehind) {
     DeleteFileW(filler.c_str());
     ASSERT_TRUE(CreateDirectoryW(parent.c_str(), nullptr));
     // Paced to about 25 s, so that the drive fills long before the end.
-    std::wstring command = Quote(BinDir() + L"\\ParlomindSetup.exe") + L" -silent -log=" + Quote(logPath_) +
+    std::wstring command = Quote(InstallerCopy()) + L" -silent -log=" + Quote(logPath_) +
                            L" -downloadurl=" + Url("pace=1000") + L" -installdir=" + parent + L" " + type;
     STARTUPINFOW si = {sizeof(si)};
     PROCESS_INFORMATION pi = {};

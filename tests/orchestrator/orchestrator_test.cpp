@@ -183,7 +183,8 @@ class Chain : public ::testing::Test {
   void StartIn(const std::wstring& folder, const std::wstring& oldUninstaller = L"", const std::wstring& oldDir = L"") {
     folder_ = folder;
     InstallJob job;
-    job.packageUrl = L"http://127.0.0.1:1/x";
+    job.packageUrl = packageUrl_;
+    job.mirrorUrls = mirrorUrls_;
     job.oldInstallDir = oldDir;
     job.oldUninstaller = oldUninstaller;
     job.installDir = folder;
@@ -207,6 +208,8 @@ class Chain : public ::testing::Test {
   DownloaderFactory factory_;
   bool installOverRunningProduct_ = false;
   std::wstring packageArguments_;
+  std::wstring packageUrl_ = L"http://127.0.0.1:1/x";
+  std::vector<std::wstring> mirrorUrls_;
   ScriptedDownloader* downloader_ = nullptr;
   int factoryCalls_ = 0;
   // Runs in the window callback, on the reporting stage's thread, before the chain's own step.
@@ -281,6 +284,74 @@ TEST_F(Chain, LaterAttemptKeepsThePackagePathButMovesTheFolder) {
   EXPECT_NE(std::wstring::npos, cmd.find(L" -instdir=\"" + b + L"\" /D=" + b)) << Utils::ToNarrow(cmd, CP_UTF8);
   EXPECT_FALSE(FileExists(packageUnderA)) << "the earlier folder's package goes at the next clean-up";
   EXPECT_EQ(1, factoryCalls_);
+}
+
+// The package URL and its mirrors, each with a downloader of its own: a source
+// that fails for good hands over to the next; the window hears of the download
+// as of one (one start, progress that never drops, one failure: the first
+// URL's, and only when every source has failed). A mirror whose digest
+// segment is not the package URL's gets no downloader at all.
+TEST_F(Chain, MirrorsTakeOverOneAfterAnother) {
+  const std::wstring digest = L"0123456789abcdef0123456789abcdef";
+  const std::wstring primary = L"http://127.0.0.1:1/" + digest + L"/p.exe";
+  const std::wstring mirror1 = L"http://127.0.0.1:2/m/" + digest + L"/p.exe";
+  const std::wstring mirror2 = L"http://127.0.0.1:3/" + digest + L"/p.exe";
+  const std::wstring otherDigest = L"http://127.0.0.1:4/fedcba9876543210fedcba9876543210/p.exe";
+  const std::vector<Step> fails28 = {{DL_CODE_START, 1.0}, {DL_CODE_PROGRESS, 0.6}, {DL_CODE_FAIL, 0, L"LibCurl", 28}};
+  const std::vector<Step> fails7 = {{DL_CODE_START, 1.0}, {DL_CODE_FAIL, 0, L"LibCurl", 7}};
+  const std::vector<Step> delivers = {{DL_CODE_START, 1.0},
+                                      {DL_CODE_PROGRESS, 0.2},
+                                      {DL_CODE_PROGRESS, 0.9},
+                                      {0, 0, L"write State=Success\\n\n"},
+                                      {DL_CODE_SUCCESS, 0, L"LibCurl"}};
+  struct Case {
+    const char* name;
+    std::vector<std::wstring> mirrors;
+    std::vector<std::vector<Step>> scripts;  // of the URLs that get a downloader, in order
+    std::vector<std::wstring> made;          // the URLs that get a downloader
+    std::vector<std::string> seen;           // the download's reports at the window
+    std::vector<double> progress;            // the progress values at the window
+    int32_t failCause;                       // of the one 1004, when there is one
+  } cases[] = {
+      {"the first URL fails, the mirror delivers", {mirror1}, {fails28, delivers}, {primary, mirror1},
+       {"W1001", "W1002", "W1002", "W1002", "W1003"}, {0.6, 0.6, 0.9}, 0},
+      {"every source fails: one failure, the first URL's", {mirror1, mirror2}, {fails28, fails7, fails7},
+       {primary, mirror1, mirror2}, {"W1001", "W1002", "W1004"}, {0.6}, 28},
+      {"a mirror with another digest is refused", {otherDigest, mirror2}, {fails7, delivers}, {primary, mirror2},
+       {"W1001", "W1002", "W1002", "W1003"}, {0.2, 0.9}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    journal_.Clear();
+    MakeChain({});
+    std::vector<std::wstring> made;
+    factory_ = [&](int, StageCallback cb, const std::wstring& url, const std::wstring& target) {
+      const size_t index = made.size();
+      made.push_back(url);
+      std::vector<std::vector<Step>> script;
+      if (index < c.scripts.size()) script.push_back(c.scripts[index]);
+      return std::make_unique<ScriptedDownloader>(&journal_, script, std::move(cb), target, chain_->PackageGate());
+    };
+    packageUrl_ = primary;
+    mirrorUrls_ = c.mirrors;
+    StartIn(dir_.File(L"M"));
+    ASSERT_TRUE(journal_.WaitFor(c.failCause ? "W1004" : "W2003"));
+    chain_.reset();
+    EXPECT_EQ(c.made, made);
+    std::vector<std::string> seen;
+    std::vector<double> progress;
+    for (const Report& r : journal_.Reports()) {
+      if (r.code < DL_CODE_START || r.code > DL_CODE_MESSAGE) continue;
+      seen.push_back("W" + std::to_string(r.code));
+      if (r.code == DL_CODE_PROGRESS) progress.push_back(r.value);
+      if (r.code == DL_CODE_FAIL) {
+        EXPECT_EQ(c.failCause, r.cause);
+      }
+    }
+    EXPECT_EQ(c.seen, seen);
+    EXPECT_EQ(c.progress, progress);
+    EXPECT_EQ(c.scripts.size(), journal_.Count("start")) << "every source made was started once";
+  }
 }
 
 // A download that fails for good takes back the install folder made for it
