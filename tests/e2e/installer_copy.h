@@ -1,9 +1,9 @@
 #pragma once
 // The installer as the end-to-end runs start it: a copy in a folder of its
-// own, one per test program. The build's bin folder holds the packages the
-// package server serves, under the names their URLs end in, and the installer
-// takes such a file beside it for the package itself instead of downloading
-// it; a copy elsewhere downloads as these runs expect.
+// own, one per test program. The build's bin folder holds the stand-in
+// packages the package server serves, under the names their URLs end in, and
+// the installer takes such a file beside it for the package itself instead of
+// downloading it; a copy elsewhere downloads as these runs expect.
 #include <windows.h>
 
 #include <gtest/gtest.h>

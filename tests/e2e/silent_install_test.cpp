@@ -654,7 +654,8 @@ TEST_F(SilentInstall, PackageBesideTheInstaller) {
     InstallerBeside beside;
     const std::wstring name = Utils::ToWide(c.file, CP_UTF8);
     std::string bytes;
-    ASSERT_TRUE(ReadFileBytes(BinDir() + L"\\" + name, &bytes));
+    const std::wstring built = (name.rfind(L"demo_", 0) == 0 ? PackageDir() : BinDir()) + L"\\" + name;
+    ASSERT_TRUE(ReadFileBytes(built, &bytes));
     if (c.changeAByte) bytes[bytes.size() / 2] ^= 0x01;
     const std::wstring beside_file = beside.File(name);
     ASSERT_TRUE(WriteFileBytes(beside_file, bytes));

@@ -14,6 +14,11 @@ std::wstring BinDir() {
   return s.substr(0, s.find_last_of(L"\\/"));
 }
 
+std::wstring PackageDir() {
+  const std::wstring bin = BinDir();
+  return bin.substr(0, bin.find_last_of(L"\\/")) + L"\\packages";
+}
+
 DWORD RunAndWait(const std::wstring& commandLine, DWORD timeoutMs, const wchar_t* workingDir) {
   STARTUPINFOW si = {sizeof(si)};
   PROCESS_INFORMATION pi = {};

@@ -8,6 +8,8 @@ namespace TestSupport {
 
 // Folder of the running test program (where every built program lands).
 std::wstring BinDir();
+// The build's packages folder, beside bin: the demo packages the servers serve.
+std::wstring PackageDir();
 // Starts `commandLine` and waits; returns the exit code, or 0xFFFFFFF0 when it
 // could not start and 0xFFFFFFF1 on time-out (the process is then killed).
 DWORD RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = 30000, const wchar_t* workingDir = nullptr);
