@@ -39,6 +39,7 @@ FARPROC WINAPI LoadFromSystemFolder(unsigned notify, PDelayLoadInfo info) {
 
 }  // namespace
 
-// Found by the helper in the C runtime's delay-load support; linked into
-// every program through the core's link options (see the top CMakeLists).
-extern "C" PfnDliHook __pfnDliNotifyHook2 = LoadFromSystemFolder;
+// Found by the helper in the C runtime's delay-load support (declared with C
+// linkage in <delayimp.h>); kept in every program by the core's link options
+// (utils/delay_load.cmake).
+PfnDliHook __pfnDliNotifyHook2 = LoadFromSystemFolder;
