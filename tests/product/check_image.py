@@ -45,6 +45,13 @@ STARTUP_DLLS = {
     "winmm.dll": "libcurl's clock",
 }
 
+# Linked at start on one target only, though not needed by then: on i686 a
+# delay-loaded call into these jumped to address 0 under Wine.
+STARTUP_ON = {
+    "i686": {"crypt32.dll": "the signature check and libcurl's TLS certificates",
+             "wintrust.dll": "the signature check"},
+}
+
 # Delay-loaded: mapped on first use. The tests that run each late path are
 # named so that a DLL that stops loading late shows there. urlmon.dll, for
 # the system download, is in neither table: download/urlmon_library.cpp
@@ -129,7 +136,7 @@ def main():
     foreign = [d for d in dlls if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-")]
     if foreign:
         problems.append("imports DLLs that Windows does not have: " + ", ".join(foreign))
-    early = [d for d in dlls if d not in STARTUP_DLLS]
+    early = [d for d in dlls if d not in STARTUP_DLLS and d not in STARTUP_ON.get(args.target, {})]
     if early:
         problems.append("maps at start what the first window does not need: " + ", ".join(early))
 
