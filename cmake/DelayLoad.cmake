@@ -56,8 +56,8 @@ function(parlomind_delay_import name)
 
   if(NOT EXISTS ${lib} OR ${def} IS_NEWER_THAN ${lib})
     execute_process(
-      COMMAND ${PARLOMIND_DLLTOOL} --kill-at --temp-prefix ${name}_delay -d ${def} -D ${name}.dll
-              --output-delaylib ${lib}
+      COMMAND ${PARLOMIND_DLLTOOL} --kill-at --temp-prefix ${name}_delay -d ${name}.def -D ${name}.dll
+              --output-delaylib lib${name}_delay.a
       WORKING_DIRECTORY ${dir} RESULT_VARIABLE failed ERROR_VARIABLE dlltool_error)
     if(failed)
       file(REMOVE ${lib})

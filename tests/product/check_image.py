@@ -45,12 +45,8 @@ STARTUP_DLLS = {
     "winmm.dll": "libcurl's clock",
 }
 
-# Linked at start on one target only, though not needed by then: on i686 a
-# delay-loaded call into these jumped to address 0 under Wine.
-STARTUP_ON = {
-    "i686": {"crypt32.dll": "the signature check and libcurl's TLS certificates",
-             "wintrust.dll": "the signature check"},
-}
+# Delay-loaded calls broke on i686 under Wine (see the top CMakeLists): there
+# the late DLLs below stay linked at start.
 
 # Delay-loaded: mapped on first use. The tests that run each late path are
 # named so that a DLL that stops loading late shows there. urlmon.dll, for
@@ -67,6 +63,7 @@ LATE_DLLS = {
     "netapi32.dll": "the account probes (probes_test, delay_load_test, silent_install_test)",
     "wtsapi32.dll": "the console user probe (probes_test, delay_load_test, silent_install_test)",
 }
+
 
 
 def delay_imports(image):
@@ -136,7 +133,8 @@ def main():
     foreign = [d for d in dlls if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-")]
     if foreign:
         problems.append("imports DLLs that Windows does not have: " + ", ".join(foreign))
-    early = [d for d in dlls if d not in STARTUP_DLLS and d not in STARTUP_ON.get(args.target, {})]
+    allowed = dict(STARTUP_DLLS, **(LATE_DLLS if args.target == "i686" else {}))
+    early = [d for d in dlls if d not in allowed]
     if early:
         problems.append("maps at start what the first window does not need: " + ", ".join(early))
 
