@@ -13,7 +13,7 @@ set_target_properties(deps::curl PROPERTIES
   IMPORTED_LOCATION ${_deps}/lib/libcurl.a
   INTERFACE_INCLUDE_DIRECTORIES ${_deps}/include
   INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
-  INTERFACE_LINK_LIBRARIES "deps::zlib;ws2_32;crypt32;bcrypt;advapi32;winmm")
+  INTERFACE_LINK_LIBRARIES "deps::zlib;ws2_32;delay::crypt32;delay::bcrypt;advapi32;winmm")
 
 add_library(deps::jsoncpp STATIC IMPORTED)
 set_target_properties(deps::jsoncpp PROPERTIES

@@ -7,4 +7,4 @@ target_sources(parlomind_core PRIVATE
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/publisher_pin.cpp TARGET_DIRECTORY parlomind_core PROPERTIES
   INCLUDE_DIRECTORIES ${CMAKE_BINARY_DIR}/generated
   OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/generated/publisher_pin_value.h)
-target_link_libraries(parlomind_core PUBLIC wintrust)
+target_link_libraries(parlomind_core PUBLIC delay::wintrust)

@@ -95,6 +95,7 @@ void CLabelUI::SetShowHtml(bool show) {
 
 void CLabelUI::SetTextEffect(const TextEffectSettings& settings) {
   effect_ = settings;
+  if (effect_.enabled) gdiplus_.Start();
   Invalidate();
 }
 
@@ -134,6 +135,7 @@ void CLabelUI::SetAttribute(const wchar_t* name, const wchar_t* value) {
     SetShowHtml(AttributeIsTrue(value));
   } else if (AttributeIs(name, L"enabledeffect")) {
     effect_.enabled = AttributeIsTrue(value);
+    if (effect_.enabled) gdiplus_.Start();
     Invalidate();
   } else if (AttributeIs(name, L"enabledluminous")) {
     effect_.luminous = AttributeIsTrue(value);
@@ -255,6 +257,7 @@ void CLabelUI::ResolveDefaultColors() {
 void CLabelUI::DrawTextIn(HDC dc, const RECT& rc, DWORD color, UINT style) {
   if (text_.IsEmpty()) return;
   if (effect_.enabled) {
+    if (!gdiplus_.Start()) return;
     const CUIString shown = CUIManager::ReplaceLanguageTokens(text_);
     // The effect's lengths are skin lengths too.
     TextEffectSettings effect = effect_;

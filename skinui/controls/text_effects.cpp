@@ -64,9 +64,12 @@ void FillPath(Gdiplus::Graphics& graphics, const Gdiplus::GraphicsPath& path, co
 
 }  // namespace
 
-GdiplusSession::GdiplusSession() {
+bool GdiplusSession::Start() {
+  if (tried_) return running_;
+  tried_ = true;
   Gdiplus::GdiplusStartupInput input;
   running_ = Gdiplus::GdiplusStartup(&token_, &input, nullptr) == Gdiplus::Ok;
+  return running_;
 }
 
 GdiplusSession::~GdiplusSession() {

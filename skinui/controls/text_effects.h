@@ -5,7 +5,9 @@
 //
 // GDI+ needs a running session on the calling thread's process; each label
 // holds one GdiplusSession for its whole life, so that drawing never depends
-// on some other object having started GDI+.
+// on some other object having started GDI+. The session starts when the
+// label's effect is turned on: gdiplus.dll is loaded on first use, and a
+// skin without effect text never maps it.
 #include <windows.h>
 
 #include "skinui/base/ui_string.h"
@@ -14,19 +16,23 @@ namespace SkinUI {
 
 class IRenderResources;
 
-// One GdiplusStartup, undone by the matching GdiplusShutdown. A session
-// whose start-up failed shuts nothing down and reports itself not running.
+// At most one GdiplusStartup, made by the first Start, undone by the
+// matching GdiplusShutdown. A session whose start-up failed shuts nothing
+// down, is not tried again and reports itself not running.
 class GdiplusSession {
  public:
-  GdiplusSession();
+  GdiplusSession() = default;
   ~GdiplusSession();
   GdiplusSession(const GdiplusSession&) = delete;
   GdiplusSession& operator=(const GdiplusSession&) = delete;
 
+  // Starts GDI+ on the first call; answers whether it runs.
+  bool Start();
   bool IsRunning() const { return running_; }
 
  private:
   ULONG_PTR token_ = 0;
+  bool tried_ = false;
   bool running_ = false;
 };
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Checks the installer's executable image without running it: the machine and
 PE kind of its target, a GUI subsystem, a manifest that asks for administrator
-rights and per-monitor DPI awareness, and imports from system DLLs only (a static runtime: Windows has no
-MinGW DLLs to load). Exits non-zero with every finding printed."""
+rights and per-monitor DPI awareness, imports from system DLLs only (a static
+runtime: Windows has no MinGW DLLs to load), and of those only what the first
+painted window needs at start, every other one delay-loaded. Exits non-zero
+with every finding printed."""
 import argparse
 import re
+import struct
 import subprocess
 import sys
 
@@ -24,6 +27,82 @@ SYSTEM_DLLS = {
     "version.dll", "winhttp.dll", "wininet.dll", "winmm.dll", "wintrust.dll", "ws2_32.dll",
     "wtsapi32.dll",
 }
+
+# What the process maps at start, before its first window is painted: each
+# DLL here is needed by then.
+STARTUP_DLLS = {
+    "kernel32.dll": "the process itself",
+    "msvcrt.dll": "the C runtime",
+    "user32.dll": "windows and messages",
+    "gdi32.dll": "painting the skin",
+    "comctl32.dll": "the tool tips and mouse-leave tracking, set up with the window; "
+                    "v6 comes from the side-by-side store, which only a static import gets",
+    "advapi32.dll": "the registry: an earlier install's folder and language before the first page",
+    "shell32.dll": "the command line and the default install folder",
+    "shlwapi.dll": "path checks for the default install folder",
+    "ole32.dll": "COM on the window's thread",
+    "ws2_32.dll": "curl_global_init starts Winsock before the window",
+    "winmm.dll": "libcurl's clock",
+}
+
+# Delay-loaded calls broke on i686 under Wine (see the top CMakeLists): there
+# the late DLLs below stay linked at start.
+
+# Delay-loaded: mapped on first use. The tests that run each late path are
+# named so that a DLL that stops loading late shows there. urlmon.dll, for
+# the system download, is in neither table: download/urlmon_library.cpp
+# loads it from the system folder itself (win_downloader_test).
+LATE_DLLS = {
+    "oleacc.dll": "only when a screen reader asks (screen_reader_install_test, accessibility_test)",
+    "oleaut32.dll": "the screen reader's variants and strings (the same tests)",
+    "gdiplus.dll": "only for labels with a text effect (skinui_controls_test: LabelEffect*)",
+    "wintrust.dll": "the package's signature check (package_signature_test, silent_install_test)",
+    "crypt32.dll": "the signature check and libcurl's TLS certificates (package_signature_test, tls_test)",
+    "bcrypt.dll": "the download's digests and libcurl's random numbers (digest_test, tls_test)",
+    "winhttp.dll": "the proxy lookup before a libcurl download (proxy_install_test)",
+    "netapi32.dll": "the account probes (probes_test, delay_load_test, silent_install_test)",
+    "wtsapi32.dll": "the console user probe (probes_test, delay_load_test, silent_install_test)",
+}
+
+
+
+def delay_imports(image):
+    """Names of the DLLs the PE image delay-loads. The GNU linker leaves the
+    delay import directory empty, so the descriptors are found by their
+    shape: attributes 1 (RVAs), then the RVAs of an ASCII "*.dll" name, of
+    the module handle, of the address table and of the name table, all
+    inside the image's sections."""
+    pe = struct.unpack_from("<I", image, 0x3C)[0]
+    if image[pe:pe + 4] != b"PE\0\0":
+        raise ValueError("no PE signature")
+    sections, optional_size = struct.unpack_from("<H12xH", image, pe + 6)
+    optional = pe + 24
+    table = []
+    for i in range(sections):
+        s = optional + optional_size + 40 * i
+        vsize, vaddr, rsize, raw = struct.unpack_from("<IIII", image, s + 8)
+        table.append((vaddr, max(vsize, rsize), raw, rsize))
+
+    def offset(r):
+        for vaddr, span, raw, rsize in table:
+            if vaddr <= r < vaddr + span:
+                return r - vaddr + raw if r - vaddr < rsize else -1
+        return None
+
+    names = set()
+    for vaddr, span, raw, rsize in table:
+        for at in range(raw, raw + rsize - 32, 4):
+            attributes, name, module, iat, int_ = struct.unpack_from("<IIIII", image, at)
+            if attributes != 1 or None in (offset(module), offset(iat), offset(int_)):
+                continue
+            start = offset(name)
+            if start is None or start < 0:
+                continue
+            stop = image.find(b"\0", start, start + 64)
+            text = image[start:stop] if stop > 0 else b""
+            if re.fullmatch(rb"[A-Za-z0-9_.-]+\.dll", text, re.I):
+                names.add(text.decode("ascii"))
+    return sorted(names)
 
 
 def main():
@@ -54,9 +133,17 @@ def main():
     foreign = [d for d in dlls if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-")]
     if foreign:
         problems.append("imports DLLs that Windows does not have: " + ", ".join(foreign))
+    allowed = dict(STARTUP_DLLS, **(LATE_DLLS if args.target == "i686" else {}))
+    early = [d for d in dlls if d not in allowed]
+    if early:
+        problems.append("maps at start what the first window does not need: " + ", ".join(early))
 
     with open(args.exe, "rb") as f:
         image = f.read()
+    late = sorted({d.lower() for d in delay_imports(image)})
+    unknown = [d for d in late if d not in LATE_DLLS]
+    if unknown:
+        problems.append("delay-loads DLLs no one decided on: " + ", ".join(unknown))
     if not re.search(rb'<requestedExecutionLevel\s+level="requireAdministrator"', image):
         problems.append("no manifest asking for requireAdministrator")
     if b"Microsoft.Windows.Common-Controls" not in image:
@@ -74,7 +161,7 @@ def main():
         if a not in (b"*", arch):
             problems.append(f"manifest names processorArchitecture {a.decode()}")
 
-    print(f"{args.exe}: {fmt}, magic {magic}, imports {', '.join(dlls)}")
+    print(f"{args.exe}: {fmt}, magic {magic}, imports {', '.join(dlls)}; delay-loads {', '.join(late)}")
     for p in problems:
         print("FAIL:", p)
     return 1 if problems else 0

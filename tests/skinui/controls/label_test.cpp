@@ -272,9 +272,32 @@ TEST_F(LabelPlacement, MarkupFontWithALongFaceIsMadeOnce) {
 
 // ---- The GDI+ effect text ---------------------------------------------------
 
+// GDI+ is loaded on first use: only a label whose effect is turned on starts
+// it, so a skin without effect text never maps gdiplus.dll.
+TEST(LabelEffect, OnlyAnEffectStartsGdiplus) {
+  const struct {
+    const wchar_t* attributes;
+    bool running;
+  } cases[] = {
+      {L"", false},
+      {L"text=\"Plain\" showhtml=\"true\"", false},
+      {L"enabledeffect=\"false\" enabledstroke=\"true\" enabledshadow=\"true\"", false},
+      {L"enabledeffect=\"true\"", true},
+  };
+  for (const auto& c : cases) {
+    CLabelUI label;
+    label.ApplyAttributeList(c.attributes);
+    EXPECT_EQ(c.running, label.IsGdiplusRunning()) << c.attributes;
+  }
+  CLabelUI label;
+  SkinUI::TextEffectSettings settings;
+  settings.enabled = true;
+  label.SetTextEffect(settings);
+  EXPECT_TRUE(label.IsGdiplusRunning()) << "SetTextEffect";
+}
+
 TEST(LabelEffect, EffectAttributesAreStored) {
   CLabelUI label;
-  EXPECT_TRUE(label.IsGdiplusRunning());
   label.ApplyAttributeList(
       L"enabledeffect=\"true\" enabledstroke=\"true\" enabledshadow=\"true\" enabledluminous=\"true\" "
       L"luminousfuzzy=\"2.5\" gradientlength=\"12\" gradientangle=\"45\" shadowoffset=\"10,90\" "
@@ -328,10 +351,14 @@ INSTANTIATE_TEST_SUITE_P(Effects, LabelEffectPaint,
 TEST(LabelEffect, SessionsStartAndEndInPairs) {
   // Many labels, each with a session, created and destroyed in any order.
   std::vector<std::unique_ptr<CLabelUI>> labels;
-  for (int i = 0; i < 20; ++i) labels.push_back(std::make_unique<CLabelUI>());
+  for (int i = 0; i < 20; ++i) {
+    labels.push_back(std::make_unique<CLabelUI>());
+    labels.back()->SetAttribute(L"enabledeffect", L"true");
+  }
   for (auto& label : labels) EXPECT_TRUE(label->IsGdiplusRunning());
   labels.erase(labels.begin(), labels.begin() + 10);
   CLabelUI late;
+  late.SetAttribute(L"enabledeffect", L"true");
   EXPECT_TRUE(late.IsGdiplusRunning());
 }
 
