@@ -4,14 +4,18 @@
 
 #include <windows.h>
 
+#include <cwchar>
+#include <memory>
 #include <string>
 
 #include "app/skin_frame.h"
 #include "skinui/archive/archive_resource.h"
 #include "skinui/archive/skin_archive.h"
 #include "skinui/archive/skin_file.h"
+#include "skinui/archive/skin_source.h"
 #include "skinui/core/ui_manager.h"
 #include "skinui/markup/xml_markup.h"
+#include "skinui/render/renderer.h"
 #include "tests/skinui/archive/fixtures.h"
 #include "tests/support/process.h"
 
@@ -135,6 +139,108 @@ TEST(UndecodableSkinArchive, EveryLookupFails) {
   CXmlMarkup markup;
   EXPECT_FALSE(markup.LoadFromFile(L"MainWnd.xml"));
   EXPECT_STREQ(L"Error opening zip file", markup.GetLastErrorMessage());
+  UsePlainFiles();
+}
+
+
+// ---- The scaled image sets ----------------------------------------------------------
+
+struct EntryDeleter {
+  void operator()(ImageEntry* entry) const { CRenderer::ReleaseImageEntry(entry); }
+};
+using EntryPtr = std::unique_ptr<ImageEntry, EntryDeleter>;
+
+constexpr const wchar_t* kSetFolders[] = {L"@1.5x/", L"@2x/"};
+
+bool AnySetDecoded() {
+  for (const wchar_t* folder : kSetFolders) {
+    if (SkinSource::IsFolderDecoded(folder)) return true;
+  }
+  return false;
+}
+
+// A window decodes the skin resource; the 1.5x and 2x images come out of it
+// only when a window of that DPI first draws one, once, and are found there
+// afterwards. At 96 DPI none of them is ever decoded.
+TEST(SkinImageSetsFromResource, ASetIsDecodedOnItsFirstUseOnly) {
+  const struct {
+    UINT dpi;
+    UINT drawnFor;            // the image's DPI (120: the 1.5x set shrunk)
+    const wchar_t* folder;    // the set decoded for it, none at 96
+  } cases[] = {{96, 96, nullptr}, {120, 120, L"@1.5x/"}, {144, 144, L"@1.5x/"}, {192, 192, L"@2x/"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    UsePlainFiles();
+    ASSERT_TRUE(InstallSkinArchiveResource(GetModuleHandleW(nullptr), kSkinArchiveResourceId));
+    ASSERT_NE(nullptr, CUIManager::GetResourceArchive());
+    EXPECT_FALSE(AnySetDecoded()) << "the window's start decodes no scaled set";
+    const unsigned started = SkinSource::GetArchiveDecodes();
+
+    EntryPtr first(CRenderer::LoadImageEntry(L"res\\common\\closebtn_hot.png", nullptr, 0, c.dpi));
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(c.drawnFor, first->dpi);
+    for (const wchar_t* folder : kSetFolders) {
+      const bool used = c.folder && wcscmp(folder, c.folder) == 0;
+      EXPECT_EQ(used, SkinSource::IsFolderDecoded(folder)) << folder;
+    }
+    const unsigned decodes = c.folder ? 1u : 0u;
+    EXPECT_EQ(started + decodes, SkinSource::GetArchiveDecodes());
+
+    // More images of the set, and a second window, decode nothing more.
+    EXPECT_TRUE(InstallSkinArchiveResource(GetModuleHandleW(nullptr), kSkinArchiveResourceId));
+    for (const wchar_t* name : {L"res/mainWnd/logo.png", L"res\\common\\closebtn_hot.png"}) {
+      EntryPtr again(CRenderer::LoadImageEntry(name, nullptr, 0, c.dpi));
+      ASSERT_NE(nullptr, again) << name;
+      EXPECT_EQ(c.drawnFor, again->dpi) << name;
+    }
+    EXPECT_EQ(started + decodes, SkinSource::GetArchiveDecodes());
+  }
+  UsePlainFiles();
+}
+
+std::string ResourceBytes(const wchar_t* type) {
+  DWORD size = 0;
+  const void* data = LockModuleResource(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kSkinArchiveResourceId), type, &size);
+  return data ? std::string(static_cast<const char*>(data), size) : std::string();
+}
+
+// A 2x set that is missing or does not decode leaves a window at 192 DPI
+// with the 1x images; a set that failed is not decoded again.
+TEST(SkinImageSetsFromResource, ABrokenSetFallsBackTo1x) {
+  const std::string skin = ResourceBytes(L"ZIPRES");
+  const std::string whole2x = ResourceBytes(L"ZIPRES_2X");
+  const std::string whole15x = ResourceBytes(L"ZIPRES_1_5X");
+  ASSERT_FALSE(skin.empty());
+  ASSERT_FALSE(whole2x.empty());
+  ASSERT_FALSE(whole15x.empty());
+  const struct {
+    const char* what;
+    bool present;
+    std::string bytes;
+  } cases[] = {
+      {"missing", false, ""},
+      {"empty", true, ""},
+      {"not an archive", true, "definitely not a 7z archive"},
+      {"cut in half", true, whole2x.substr(0, whole2x.size() / 2)},
+      {"end cut off", true, whole2x.substr(0, whole2x.size() - 1)},
+      {"the 1.5x set in its place", true, whole15x},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UsePlainFiles();
+    CUIManager::SetResourceArchiveFromMemory(skin.data(), skin.size());
+    ASSERT_NE(nullptr, CUIManager::GetResourceArchive());
+    if (c.present) SkinSource::AddResourceArchivePart(L"@2x/", c.bytes.data(), c.bytes.size());
+    const unsigned started = SkinSource::GetArchiveDecodes();
+    for (int i = 0; i < 2; ++i) {
+      EntryPtr entry(CRenderer::LoadImageEntry(L"res\\common\\closebtn_hot.png", nullptr, 0, 192));
+      ASSERT_NE(nullptr, entry);
+      EXPECT_EQ(96u, entry->dpi);
+      EXPECT_EQ(30, entry->width);
+    }
+    EXPECT_EQ(started + (c.present ? 1u : 0u), SkinSource::GetArchiveDecodes()) << "tried once";
+    EXPECT_FALSE(SkinSource::IsFolderDecoded(L"@2x/"));
+  }
   UsePlainFiles();
 }
 
