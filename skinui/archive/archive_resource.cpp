@@ -18,7 +18,8 @@ std::vector<unsigned char>& ArchiveBytes() {
 
 }  // namespace
 
-const SkinArchivePartResource kSkinArchivePartResources[2] = {
+const SkinArchivePartResource kSkinArchivePartResources[3] = {
+    {L"ZIPRES_1X", L"res/"},
     {L"ZIPRES_1_5X", L"@1.5x/"},
     {L"ZIPRES_2X", L"@2x/"},
 };
@@ -33,8 +34,8 @@ bool InstallSkinArchiveResource(HMODULE module, WORD resourceId) {
     std::vector<unsigned char>& bytes = ArchiveBytes();
     bytes.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
     SkinSource::SetResourceArchiveFromMemory(bytes.data(), bytes.size());
-    // The scaled image sets are handed over packed; each is decoded when a
-    // window first reads one of its images. A missing one is a skin without
+    // The image sets are handed over packed; each is decoded when a window
+    // first reads one of its images. A missing scaled set is a skin without
     // that set: its images come from the 1x set.
     for (const SkinArchivePartResource& part : kSkinArchivePartResources) {
       DWORD partSize = 0;

@@ -6,15 +6,16 @@
 
 namespace SkinUI {
 
-// The skin's image sets for higher DPI are stored apart from the archive, under
-// the same id with a type of their own, each an archive whose names start
-// with the set's folder ("@2x/res/..."). The resource script and the build
+// The skin's image sets are stored apart from the archive of its XML files and
+// texts, under the same id with a type of their own, each an archive whose
+// names start with the set's folder ("res/...", "@2x/res/..."), so a window
+// decodes only the set it draws with. The resource script and the build
 // (cmake/SkinArchive.cmake) name the same types.
 struct SkinArchivePartResource {
   const wchar_t* type;
   const wchar_t* folder;
 };
-extern const SkinArchivePartResource kSkinArchivePartResources[2];
+extern const SkinArchivePartResource kSkinArchivePartResources[3];
 
 // False when the resource is missing, cannot be loaded or is empty: the
 // window then has no skin. Otherwise the archive is handed to SkinSource,

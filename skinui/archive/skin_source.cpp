@@ -79,6 +79,15 @@ ArchivePart* PartHolding(const std::wstring& name) {
   return nullptr;
 }
 
+SkinArchive* DecodedPart(ArchivePart& part) {
+  if (!part.tried) {
+    part.tried = true;
+    part.archive = Decode(part.packed.data(), part.packed.size());
+    std::vector<unsigned char>().swap(part.packed);
+  }
+  return part.archive.get();
+}
+
 }  // namespace
 
 void SkinSource::SetInstance(HINSTANCE instance) { State().instance = instance; }
@@ -140,13 +149,16 @@ void SkinSource::AddResourceArchivePart(const wchar_t* folder, const void* bytes
 
 SkinArchive* SkinSource::GetResourceArchiveFor(const wchar_t* name) {
   ArchivePart* part = name ? PartHolding(name) : nullptr;
-  if (!part) return State().archive.get();
-  if (!part->tried) {
-    part->tried = true;
-    part->archive = Decode(part->packed.data(), part->packed.size());
-    std::vector<unsigned char>().swap(part->packed);
+  return part ? DecodedPart(*part) : State().archive.get();
+}
+
+std::vector<SkinArchive*> SkinSource::GetAllResourceArchives() {
+  std::vector<SkinArchive*> archives;
+  if (State().archive) archives.push_back(State().archive.get());
+  for (ArchivePart& part : State().parts) {
+    if (SkinArchive* archive = DecodedPart(part)) archives.push_back(archive);
   }
-  return part->archive.get();
+  return archives;
 }
 
 const std::wstring& SkinSource::GetResourceArchiveName() { return State().archiveName; }

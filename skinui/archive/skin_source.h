@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace SkinUI {
 
@@ -41,6 +42,9 @@ class SkinSource {
   // (decoded now if that has not been tried yet; none when its bytes do not
   // decode), else the archive of GetResourceArchive.
   static SkinArchive* GetResourceArchiveFor(const wchar_t* name);
+  // The archive of GetResourceArchive and those of every part, each decoded
+  // now if that has not been tried yet; those that do not decode are left out.
+  static std::vector<SkinArchive*> GetAllResourceArchives();
   // An archive file below the resource path. Cached: opened now and kept.
   // Not cached: opened and closed around every read. An empty name selects
   // plain files below the resource path.

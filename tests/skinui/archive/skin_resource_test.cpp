@@ -106,7 +106,7 @@ TEST_F(RealSkin, EveryWindowSkinParses) {
 }
 
 TEST_F(RealSkin, PathsFindTheSameEntryWhateverTheirSpelling) {
-  const SkinArchive* archive = CUIManager::GetResourceArchive();
+  const SkinArchive* archive = SkinSource::GetResourceArchiveFor(L"res/mainWnd/logo.png");
   uint32_t expected = 0;
   uint64_t size = 0;
   ASSERT_TRUE(SkinArchiveFind(archive, L"res/mainWnd/logo.png", &expected, &size));
@@ -150,7 +150,7 @@ struct EntryDeleter {
 };
 using EntryPtr = std::unique_ptr<ImageEntry, EntryDeleter>;
 
-constexpr const wchar_t* kSetFolders[] = {L"@1.5x/", L"@2x/"};
+constexpr const wchar_t* kSetFolders[] = {L"res/", L"@1.5x/", L"@2x/"};
 
 bool AnySetDecoded() {
   for (const wchar_t* folder : kSetFolders) {
@@ -159,32 +159,31 @@ bool AnySetDecoded() {
   return false;
 }
 
-// A window decodes the skin resource; the 1.5x and 2x images come out of it
-// only when a window of that DPI first draws one, once, and are found there
-// afterwards. At 96 DPI none of them is ever decoded.
+// A window decodes the skin resource's XML files and texts; each set of images
+// comes out of it only when a window of its DPI first draws one, once, and is
+// found there afterwards. At 96 DPI no scaled set is ever decoded, above it
+// not the 1x set.
 TEST(SkinImageSetsFromResource, ASetIsDecodedOnItsFirstUseOnly) {
   const struct {
     UINT dpi;
     UINT drawnFor;            // the image's DPI (120: the 1.5x set shrunk)
-    const wchar_t* folder;    // the set decoded for it, none at 96
-  } cases[] = {{96, 96, nullptr}, {120, 120, L"@1.5x/"}, {144, 144, L"@1.5x/"}, {192, 192, L"@2x/"}};
+    const wchar_t* folder;    // the set decoded for it
+  } cases[] = {{96, 96, L"res/"}, {120, 120, L"@1.5x/"}, {144, 144, L"@1.5x/"}, {192, 192, L"@2x/"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dpi);
     UsePlainFiles();
     ASSERT_TRUE(InstallSkinArchiveResource(GetModuleHandleW(nullptr), kSkinArchiveResourceId));
     ASSERT_NE(nullptr, CUIManager::GetResourceArchive());
-    EXPECT_FALSE(AnySetDecoded()) << "the window's start decodes no scaled set";
+    EXPECT_FALSE(AnySetDecoded()) << "the window's start decodes no image set";
     const unsigned started = SkinSource::GetArchiveDecodes();
 
     EntryPtr first(CRenderer::LoadImageEntry(L"res\\common\\closebtn_hot.png", nullptr, 0, c.dpi));
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(c.drawnFor, first->dpi);
     for (const wchar_t* folder : kSetFolders) {
-      const bool used = c.folder && wcscmp(folder, c.folder) == 0;
-      EXPECT_EQ(used, SkinSource::IsFolderDecoded(folder)) << folder;
+      EXPECT_EQ(wcscmp(folder, c.folder) == 0, SkinSource::IsFolderDecoded(folder)) << folder;
     }
-    const unsigned decodes = c.folder ? 1u : 0u;
-    EXPECT_EQ(started + decodes, SkinSource::GetArchiveDecodes());
+    EXPECT_EQ(started + 1, SkinSource::GetArchiveDecodes());
 
     // More images of the set, and a second window, decode nothing more.
     EXPECT_TRUE(InstallSkinArchiveResource(GetModuleHandleW(nullptr), kSkinArchiveResourceId));
@@ -193,7 +192,7 @@ TEST(SkinImageSetsFromResource, ASetIsDecodedOnItsFirstUseOnly) {
       ASSERT_NE(nullptr, again) << name;
       EXPECT_EQ(c.drawnFor, again->dpi) << name;
     }
-    EXPECT_EQ(started + decodes, SkinSource::GetArchiveDecodes());
+    EXPECT_EQ(started + 1, SkinSource::GetArchiveDecodes());
   }
   UsePlainFiles();
 }
@@ -208,9 +207,11 @@ std::string ResourceBytes(const wchar_t* type) {
 // with the 1x images; a set that failed is not decoded again.
 TEST(SkinImageSetsFromResource, ABrokenSetFallsBackTo1x) {
   const std::string skin = ResourceBytes(L"ZIPRES");
+  const std::string images = ResourceBytes(L"ZIPRES_1X");
   const std::string whole2x = ResourceBytes(L"ZIPRES_2X");
   const std::string whole15x = ResourceBytes(L"ZIPRES_1_5X");
   ASSERT_FALSE(skin.empty());
+  ASSERT_FALSE(images.empty());
   ASSERT_FALSE(whole2x.empty());
   ASSERT_FALSE(whole15x.empty());
   const struct {
@@ -230,6 +231,7 @@ TEST(SkinImageSetsFromResource, ABrokenSetFallsBackTo1x) {
     UsePlainFiles();
     CUIManager::SetResourceArchiveFromMemory(skin.data(), skin.size());
     ASSERT_NE(nullptr, CUIManager::GetResourceArchive());
+    SkinSource::AddResourceArchivePart(L"res/", images.data(), images.size());
     if (c.present) SkinSource::AddResourceArchivePart(L"@2x/", c.bytes.data(), c.bytes.size());
     const unsigned started = SkinSource::GetArchiveDecodes();
     for (int i = 0; i < 2; ++i) {
@@ -238,7 +240,7 @@ TEST(SkinImageSetsFromResource, ABrokenSetFallsBackTo1x) {
       EXPECT_EQ(96u, entry->dpi);
       EXPECT_EQ(30, entry->width);
     }
-    EXPECT_EQ(started + (c.present ? 1u : 0u), SkinSource::GetArchiveDecodes()) << "tried once";
+    EXPECT_EQ(started + (c.present ? 2u : 1u), SkinSource::GetArchiveDecodes()) << "each tried once";
     EXPECT_FALSE(SkinSource::IsFolderDecoded(L"@2x/"));
   }
   UsePlainFiles();
