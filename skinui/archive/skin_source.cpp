@@ -1,7 +1,5 @@
 #include "skinui/archive/skin_source.h"
 
-#include <cwchar>
-#include <cwctype>
 #include <memory>
 #include <new>
 #include <vector>
@@ -45,16 +43,21 @@ std::unique_ptr<SkinArchive> DecodeFile(const std::wstring& path) {
   return SkinArchiveOpenFile(path);
 }
 
-// `name` lies below `folder` (which ends in a separator).
-bool IsBelow(const std::wstring& name, const wchar_t* folder) {
-  const size_t length = wcslen(folder);
-  if (length == 0 || name.size() <= length) return false;
-  for (size_t i = 0; i < length; ++i) {
-    wchar_t a = name[i] == L'\\' ? L'/' : name[i];
-    wchar_t b = folder[i] == L'\\' ? L'/' : folder[i];
-    if (towlower(a) != towlower(b)) return false;
+std::wstring WithSlashes(std::wstring name) {
+  for (wchar_t& c : name) {
+    if (c == L'\\') c = L'/';
   }
-  return true;
+  return name;
+}
+
+// `name` lies below `folder` (which ends in a separator), compared as the
+// archive compares names: '\\' as '/', case ignored in the user's locale.
+bool IsBelow(const std::wstring& name, const wchar_t* folder) {
+  const std::wstring prefix = WithSlashes(folder);
+  if (prefix.empty() || name.size() <= prefix.size()) return false;
+  const std::wstring head = WithSlashes(name.substr(0, prefix.size()));
+  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, head.c_str(), static_cast<int>(head.size()),
+                        prefix.c_str(), static_cast<int>(prefix.size())) == CSTR_EQUAL;
 }
 
 bool HoldsFolder(const SkinArchive* archive, const wchar_t* folder) {

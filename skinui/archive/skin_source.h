@@ -58,9 +58,10 @@ class SkinSource {
   static void SetResourceArchive7z(bool is7z);
   static bool IsResourceArchive7z();
 
-  // What start-up costs, for tests and measurements: how many archives this
-  // process has decoded so far, and whether an archive decoded so far holds a
-  // file below `folder` ("@2x/"; '\\' counts as '/', case is ignored).
+  // What start-up costs, for tests and measurements: how many archives
+  // SkinSource has decoded to keep (the archive and its parts) in this
+  // process, and whether one of those it holds now has a file below `folder`
+  // ("@2x/"; '\\' counts as '/', case is ignored).
   static unsigned GetArchiveDecodes();
   static bool IsFolderDecoded(const wchar_t* folder);
 

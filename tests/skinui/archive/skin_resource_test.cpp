@@ -110,16 +110,17 @@ TEST_F(RealSkin, PathsFindTheSameEntryWhateverTheirSpelling) {
   uint32_t expected = 0;
   uint64_t size = 0;
   ASSERT_TRUE(SkinArchiveFind(archive, L"res/mainWnd/logo.png", &expected, &size));
+  std::vector<unsigned char> bytes;
   for (const wchar_t* name : {L"res\\mainWnd\\logo.png", L"RES\\MAINWND\\LOGO.PNG", L"Res/MainWnd/Logo.png"}) {
     uint32_t index = 0;
     EXPECT_TRUE(SkinArchiveFind(archive, name, &index, nullptr)) << name;
     EXPECT_EQ(expected, index) << name;
+    EXPECT_EQ(SkinFileStatus::Ok, ReadSkinFile(name, size, bytes)) << name;
   }
   for (const wchar_t* name : {L"res/common", L"res\\common\\", L"res/mainWnd/logo", L"res"}) {
     EXPECT_FALSE(SkinArchiveFind(archive, name, nullptr, nullptr)) << name;
   }
   // Images come out as the PNG files they were.
-  std::vector<unsigned char> bytes;
   ASSERT_EQ(SkinFileStatus::Ok, ReadSkinFile(L"res\\mainWnd\\installBtnAnimate\\000.png", 1 << 20, bytes));
   ASSERT_GE(bytes.size(), 8u);
   EXPECT_EQ(0, memcmp(bytes.data(), "\x89PNG\r\n\x1A\n", 8));
