@@ -1,7 +1,10 @@
-# cmake -DSEVENZIP=7zz -DSKIN_DIR=dir -DOUT=archive ["-DFILES=a|b|c"] -P PackSkin.cmake
+# cmake -DSEVENZIP=7zz -DSKIN_DIR=dir -DOUT=archive ["-DFILES=a|b|c"] [-DONLY=folder] ["-DSKIP=f|g"]
+#       -P PackSkin.cmake
 # Stores the files (every file below SKIN_DIR when FILES is not given) with
 # paths relative to SKIN_DIR (forward slashes), in name order, as one solid
 # LZMA2 block without time stamps, so the same files give the same archive.
+# ONLY keeps the files below that folder of SKIN_DIR; SKIP leaves out those
+# below the folders of SKIN_DIR it names.
 file(REMOVE ${OUT})
 get_filename_component(out_dir ${OUT} DIRECTORY)
 file(MAKE_DIRECTORY ${out_dir})
@@ -11,11 +14,29 @@ if(DEFINED FILES AND NOT FILES STREQUAL "")
 else()
   file(GLOB_RECURSE files LIST_DIRECTORIES false ${SKIN_DIR}/*)
 endif()
+set(skip "")
+if(DEFINED SKIP AND NOT SKIP STREQUAL "")
+  string(REPLACE "|" ";" skip "${SKIP}")
+endif()
 set(rel_list "")
 foreach(f IN LISTS files)
   file(RELATIVE_PATH rel ${SKIN_DIR} ${f})
+  string(REGEX REPLACE "/.*" "" top "${rel}")
+  if(rel STREQUAL top)
+    set(top "")  # a file at the top
+  endif()
+  if(DEFINED ONLY AND NOT ONLY STREQUAL "" AND NOT top STREQUAL ONLY)
+    continue()
+  endif()
+  list(FIND skip "${top}" skipped)
+  if(NOT top STREQUAL "" AND NOT skipped EQUAL -1)
+    continue()
+  endif()
   list(APPEND rel_list "${rel}")
 endforeach()
+if(rel_list STREQUAL "")
+  message(FATAL_ERROR "no skin files to pack into ${OUT}")
+endif()
 list(SORT rel_list)
 list(JOIN rel_list "\n" rel_files)
 file(WRITE ${list_file} "${rel_files}\n")

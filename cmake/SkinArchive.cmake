@@ -1,6 +1,13 @@
 # The skin is assembled at build time in SKIN_TREE_DIR and packed from there
-# into a solid LZMA2 7z archive, which the resource script embeds as
-# "ZIPRES" 147:
+# into solid LZMA2 7z archives. The resource script embeds each image set
+# apart, so that a window decodes only the one it draws with
+# (skinui/archive/archive_resource.h):
+#   skin-main.7z   everything but the image sets     "ZIPRES" 147
+#   skin-1x.7z     res/                              "ZIPRES_1X" 147
+#   skin-1.5x.7z   @1.5x/                            "ZIPRES_1_5X" 147
+#   skin-2x.7z     @2x/                              "ZIPRES_2X" 147
+# skin.7z holds the whole tree in one archive, the form a skin takes as an
+# archive file (tests and tools/bench_skin read it). The tree has:
 #   - the XML files of skin/, with their colour tokens filled from the palette
 #     (tools/skin_art/fill_skin_colours.py);
 #   - every image under res/, drawn by tools/skin_art/make_skin_images.py,
@@ -13,6 +20,10 @@
 set(SKIN_SOURCE_DIR ${CMAKE_SOURCE_DIR}/skin)
 set(SKIN_TREE_DIR ${CMAKE_BINARY_DIR}/skin/tree)
 set(SKIN_ARCHIVE ${CMAKE_BINARY_DIR}/skin/skin.7z)
+set(SKIN_ARCHIVE_MAIN ${CMAKE_BINARY_DIR}/skin/skin-main.7z)
+set(SKIN_ARCHIVE_1X ${CMAKE_BINARY_DIR}/skin/skin-1x.7z)
+set(SKIN_ARCHIVE_1_5X ${CMAKE_BINARY_DIR}/skin/skin-1.5x.7z)
+set(SKIN_ARCHIVE_2X ${CMAKE_BINARY_DIR}/skin/skin-2x.7z)
 set(SKIN_IMAGES_STAMP ${CMAKE_BINARY_DIR}/skin/images.stamp)
 set(SKIN_TEXTS_STAMP ${CMAKE_BINARY_DIR}/skin/texts.stamp)
 set(SKIN_TEXT_TABLE ${SKIN_SOURCE_DIR}/texts/texts.tsv)
@@ -63,12 +74,17 @@ add_custom_command(OUTPUT ${SKIN_LANGUAGE_JSON}
   DEPENDS ${SKIN_TEXT_TABLE} ${SKIN_ART_DIR}/make_language_json.py ${SKIN_TEXTS_STAMP}
   COMMENT "Making the skin's language.json" VERBATIM)
 
-add_custom_command(OUTPUT ${SKIN_ARCHIVE}
-  COMMAND ${CMAKE_COMMAND} -DSEVENZIP=${SEVENZIP} -DSKIN_DIR=${SKIN_TREE_DIR} -DOUT=${SKIN_ARCHIVE}
-          -P ${CMAKE_SOURCE_DIR}/cmake/PackSkin.cmake
-  DEPENDS ${SKIN_IMAGES_STAMP} ${SKIN_TEXTS_STAMP} ${SKIN_LANGUAGE_JSON} ${CMAKE_SOURCE_DIR}/cmake/PackSkin.cmake
-  COMMENT "Packing the skin archive" VERBATIM)
-add_custom_target(skin_archive DEPENDS ${SKIN_ARCHIVE})
+set(skin_pack ${CMAKE_COMMAND} -DSEVENZIP=${SEVENZIP} -DSKIN_DIR=${SKIN_TREE_DIR})
+set(skin_pack_script ${CMAKE_SOURCE_DIR}/cmake/PackSkin.cmake)
+add_custom_command(OUTPUT ${SKIN_ARCHIVE} ${SKIN_ARCHIVE_MAIN} ${SKIN_ARCHIVE_1X} ${SKIN_ARCHIVE_1_5X} ${SKIN_ARCHIVE_2X}
+  COMMAND ${skin_pack} -DOUT=${SKIN_ARCHIVE} -P ${skin_pack_script}
+  COMMAND ${skin_pack} -DOUT=${SKIN_ARCHIVE_MAIN} "-DSKIP=res|@1.5x|@2x" -P ${skin_pack_script}
+  COMMAND ${skin_pack} -DOUT=${SKIN_ARCHIVE_1X} -DONLY=res -P ${skin_pack_script}
+  COMMAND ${skin_pack} -DOUT=${SKIN_ARCHIVE_1_5X} -DONLY=@1.5x -P ${skin_pack_script}
+  COMMAND ${skin_pack} -DOUT=${SKIN_ARCHIVE_2X} -DONLY=@2x -P ${skin_pack_script}
+  DEPENDS ${SKIN_IMAGES_STAMP} ${SKIN_TEXTS_STAMP} ${SKIN_LANGUAGE_JSON} ${skin_pack_script}
+  COMMENT "Packing the skin archives" VERBATIM)
+add_custom_target(skin_archive DEPENDS ${SKIN_ARCHIVE} ${SKIN_ARCHIVE_MAIN} ${SKIN_ARCHIVE_1X} ${SKIN_ARCHIVE_1_5X} ${SKIN_ARCHIVE_2X})
 
 # The version resource's figures and names, from the project's version.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/skin/version.h CONTENT
@@ -84,7 +100,7 @@ function(parlomind_skin_resource target)
   set(rc ${SKIN_SOURCE_DIR}/ParlomindSetup.rc)
   target_sources(${target} PRIVATE ${rc})
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS
-    "${SKIN_ARCHIVE};${SKIN_SOURCE_DIR}/ParlomindSetup.manifest;${SKIN_SOURCE_DIR}/parlomind.ico;${CMAKE_BINARY_DIR}/skin/version.h")
+    "${SKIN_ARCHIVE_MAIN};${SKIN_ARCHIVE_1X};${SKIN_ARCHIVE_1_5X};${SKIN_ARCHIVE_2X};${SKIN_SOURCE_DIR}/ParlomindSetup.manifest;${SKIN_SOURCE_DIR}/parlomind.ico;${CMAKE_BINARY_DIR}/skin/version.h")
   target_include_directories(${target} PRIVATE ${SKIN_SOURCE_DIR} ${CMAKE_BINARY_DIR}/skin)
   add_dependencies(${target} skin_archive)
 endfunction()

@@ -18,6 +18,12 @@ std::vector<unsigned char>& ArchiveBytes() {
 
 }  // namespace
 
+const SkinArchivePartResource kSkinArchivePartResources[3] = {
+    {L"ZIPRES_1X", L"res/"},
+    {L"ZIPRES_1_5X", L"@1.5x/"},
+    {L"ZIPRES_2X", L"@2x/"},
+};
+
 bool InstallSkinArchiveResource(HMODULE module, WORD resourceId) {
   DWORD size = 0;
   const void* data = LockModuleResource(module, MAKEINTRESOURCEW(resourceId), L"ZIPRES", &size);
@@ -28,6 +34,14 @@ bool InstallSkinArchiveResource(HMODULE module, WORD resourceId) {
     std::vector<unsigned char>& bytes = ArchiveBytes();
     bytes.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
     SkinSource::SetResourceArchiveFromMemory(bytes.data(), bytes.size());
+    // The image sets are handed over packed; each is decoded when a window
+    // first reads one of its images. A missing scaled set is a skin without
+    // that set: its images come from the 1x set.
+    for (const SkinArchivePartResource& part : kSkinArchivePartResources) {
+      DWORD partSize = 0;
+      const void* partData = LockModuleResource(module, MAKEINTRESOURCEW(resourceId), part.type, &partSize);
+      if (partData) SkinSource::AddResourceArchivePart(part.folder, partData, partSize);
+    }
   }
   return true;
 }

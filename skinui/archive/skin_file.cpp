@@ -52,7 +52,7 @@ SkinFileStatus Read(const wchar_t* name, uint64_t maxBytes, std::vector<unsigned
   const std::wstring& archiveName = SkinSource::GetResourceArchiveName();
   if (archiveName.empty()) return ReadPlainFile(SkinSource::GetResourcePath() + relative, maxBytes, bytes);
   if (SkinSource::IsResourceArchiveCached()) {
-    return ReadArchiveEntry(SkinSource::GetResourceArchive(), relative.c_str(), maxBytes, bytes);
+    return ReadArchiveEntry(SkinSource::GetResourceArchiveFor(relative.c_str()), relative.c_str(), maxBytes, bytes);
   }
   std::unique_ptr<SkinArchive> archive = SkinArchiveOpenFile(SkinSource::GetResourcePath() + archiveName);
   return ReadArchiveEntry(archive.get(), relative.c_str(), maxBytes, bytes);

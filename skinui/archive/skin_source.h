@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace SkinUI {
 
@@ -30,6 +31,20 @@ class SkinSource {
   // Decodes the archive from memory once per process: while the archive name
   // is "membuffer" further calls change nothing, however many windows ask.
   static void SetResourceArchiveFromMemory(const void* bytes, size_t size);
+  // A folder of the skin packed apart from the archive from memory: an archive
+  // of its own whose names start with `folder` ("@2x/") as well. Its bytes are
+  // copied now and decoded once, the first time a file below the folder is
+  // read, so a window that never reads one never pays for it. Bytes for a
+  // folder that has them already change nothing; any other archive set later
+  // drops the parts.
+  static void AddResourceArchivePart(const wchar_t* folder, const void* bytes, size_t size);
+  // The archive `name` is looked up in: the part whose folder holds it
+  // (decoded now if that has not been tried yet; none when its bytes do not
+  // decode), else the archive of GetResourceArchive.
+  static SkinArchive* GetResourceArchiveFor(const wchar_t* name);
+  // The archive of GetResourceArchive and those of every part, each decoded
+  // now if that has not been tried yet; those that do not decode are left out.
+  static std::vector<SkinArchive*> GetAllResourceArchives();
   // An archive file below the resource path. Cached: opened now and kept.
   // Not cached: opened and closed around every read. An empty name selects
   // plain files below the resource path.
@@ -42,6 +57,13 @@ class SkinSource {
   // it. 7z is the only archive format this toolkit reads.
   static void SetResourceArchive7z(bool is7z);
   static bool IsResourceArchive7z();
+
+  // What start-up costs, for tests and measurements: how many archives
+  // SkinSource has decoded to keep (the archive and its parts) in this
+  // process, and whether one of those it holds now has a file below `folder`
+  // ("@2x/"; '\\' counts as '/', case is ignored).
+  static unsigned GetArchiveDecodes();
+  static bool IsFolderDecoded(const wchar_t* folder);
 
   SkinSource() = delete;
 };

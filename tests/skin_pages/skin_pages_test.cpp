@@ -29,6 +29,7 @@
 #include "skinui/controls/sequence.h"
 #include "skinui/archive/skin_archive.h"
 #include "skinui/archive/skin_file.h"
+#include "skinui/archive/skin_source.h"
 #include "skinui/core/ui_manager.h"
 #include "skinui/markup/xml_markup.h"
 #include "tests/skin_pages/picture.h"
@@ -325,17 +326,21 @@ TEST_F(ProductSkin, EveryImageTheSkinsNameIsInTheArchiveAndDecodes) {
     SkinUI::DecodedImage image;
     EXPECT_TRUE(Decodes(name, &image)) << "missing or undecodable: " << std::string(name.begin(), name.end());
   }
-  // And nothing in the archive is left unused, but for the frames the
+  // And nothing in the archives is left unused, but for the frames the
   // installer does not play. The 1.5x and 2x images are used through the
   // name of their 1x image.
-  for (const SkinUI::SkinArchiveEntry& entry : SkinUI::CUIManager::GetResourceArchive()->entries) {
-    std::wstring name = Normalised(entry.name);
-    for (const wchar_t* set : {L"@1.5x/", L"@2x/"}) {
-      if (name.compare(0, wcslen(set), set) == 0) name.erase(0, wcslen(set));
+  const std::vector<SkinUI::SkinArchive*> archives = SkinUI::SkinSource::GetAllResourceArchives();
+  ASSERT_EQ(4u, archives.size()) << "the XML and texts, and the 1x, 1.5x and 2x images";
+  for (const SkinUI::SkinArchive* archive : archives) {
+    for (const SkinUI::SkinArchiveEntry& entry : archive->entries) {
+      std::wstring name = Normalised(entry.name);
+      for (const wchar_t* set : {L"@1.5x/", L"@2x/"}) {
+        if (name.compare(0, wcslen(set), set) == 0) name.erase(0, wcslen(set));
+      }
+      if (name.size() < 4 || name.compare(name.size() - 4, 4, L".png") != 0) continue;
+      if (name.find(L"installbtnanimate/") != std::wstring::npos) continue;
+      EXPECT_EQ(1u, named.count(name)) << "no skin uses " << std::string(name.begin(), name.end());
     }
-    if (name.size() < 4 || name.compare(name.size() - 4, 4, L".png") != 0) continue;
-    if (name.find(L"installbtnanimate/") != std::wstring::npos) continue;
-    EXPECT_EQ(1u, named.count(name)) << "no skin uses " << std::string(name.begin(), name.end());
   }
 }
 

@@ -1,7 +1,11 @@
-// bench_skin <archive.7z> [decodes]
+// bench_skin <archive.7z> [decodes [also.7z ...]]
 // Decodes the archive `decodes` times from memory, as the first window does,
 // and prints the time per decode and the decoded MB/s; then parses every XML
-// file of the archive and prints the parse time of the largest.
+// file of the archive and prints the parse time of the largest. Archives after
+// the count are decoded after the first one in every run, as a window of
+// higher DPI decodes its image set before it first paints:
+//   bench_skin skin-1x.7z 30                 start-up at 96 DPI
+//   bench_skin skin-1x.7z 30 skin-2x.7z      start-up at 192 DPI
 #include <windows.h>
 
 #include <algorithm>
@@ -48,32 +52,41 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const int decodes = argc > 2 ? std::max(1, _wtoi(argv[2])) : 20;
-  std::string archiveBytes;
-  if (!ReadWhole(argv[1], archiveBytes)) {
-    std::fprintf(stderr, "cannot read %ls\n", argv[1]);
-    return 1;
+  std::vector<const wchar_t*> paths{argv[1]};
+  for (int a = 3; a < argc; ++a) paths.push_back(argv[a]);
+  std::vector<std::string> packed(paths.size());
+  for (size_t a = 0; a < paths.size(); ++a) {
+    if (!ReadWhole(paths[a], packed[a])) {
+      std::fprintf(stderr, "cannot read %ls\n", paths[a]);
+      return 1;
+    }
   }
+  const std::string& archiveBytes = packed.front();
 
   std::vector<double> times;
   uint64_t decoded = 0;
-  size_t files = 0;
+  size_t files = 0, bytes = 0;
   for (int i = 0; i < decodes + 1; ++i) {
+    std::vector<std::unique_ptr<SkinUI::SkinArchive>> archives;
     const double start = Now();
-    std::unique_ptr<SkinUI::SkinArchive> archive = SkinUI::SkinArchiveOpenMemory(archiveBytes.data(), archiveBytes.size());
+    for (const std::string& p : packed) archives.push_back(SkinUI::SkinArchiveOpenMemory(p.data(), p.size()));
     const double elapsed = Now() - start;
-    if (!archive) {
-      std::fprintf(stderr, "not a readable archive\n");
-      return 1;
+    for (const auto& archive : archives) {
+      if (!archive) {
+        std::fprintf(stderr, "not a readable archive\n");
+        return 1;
+      }
+      if (i == 0) {  // the first run warms the heap and the CRC table
+        for (const auto& e : archive->entries) decoded += e.size;
+        files += archive->entries.size();
+      }
     }
-    if (i == 0) {  // the first run warms the heap and the CRC table
-      for (const auto& e : archive->entries) decoded += e.size;
-      files = archive->entries.size();
-      continue;
-    }
-    times.push_back(elapsed);
+    if (i > 0) times.push_back(elapsed);
   }
+  for (const std::string& p : packed) bytes += p.size();
   const double median = Median(times), best = *std::min_element(times.begin(), times.end());
-  std::printf("archive: %zu bytes, %zu files, %.2f MB decoded\n", archiveBytes.size(), files, decoded / 1e6);
+  std::printf("archive%s: %zu bytes, %zu files, %.2f MB decoded\n", packed.size() > 1 ? "s" : "", bytes, files,
+              decoded / 1e6);
   std::printf("decode (SkinArchiveOpenMemory, %d runs): median %.2f ms, best %.2f ms, %.1f MB/s\n", decodes,
               median * 1e3, best * 1e3, decoded / 1e6 / median);
 

@@ -26,10 +26,11 @@ namespace {
 constexpr ULONGLONG kRunMs = 1500;
 constexpr uint32_t kSeed = 20261211;
 
-// The real skin archive of the installer (embedded in this program's module).
-std::string SkinArchiveBytes() {
+// A real skin archive of the installer (embedded in this program's module):
+// the XML files and texts, or with "ZIPRES_1X" the 1x images.
+std::string SkinArchiveBytes(const wchar_t* type = L"ZIPRES") {
   HMODULE self = GetModuleHandleW(nullptr);
-  HRSRC info = FindResourceW(self, MAKEINTRESOURCEW(147), L"ZIPRES");
+  HRSRC info = FindResourceW(self, MAKEINTRESOURCEW(147), type);
   if (!info) return std::string();
   HGLOBAL data = LoadResource(self, info);
   return std::string(static_cast<const char*>(LockResource(data)), SizeofResource(self, info));
@@ -50,7 +51,8 @@ void CheckArchive(const std::string& bytes) {
 }
 
 TEST(SkinRobustness, TruncatedArchivesGiveNoHandle) {
-  for (const std::string& whole : {SkinArchiveBytes(), SkinTest::ReadFixture(L"partial.7z")}) {
+  for (const std::string& whole :
+       {SkinArchiveBytes(), SkinArchiveBytes(L"ZIPRES_1X"), SkinTest::ReadFixture(L"partial.7z")}) {
     ASSERT_FALSE(whole.empty());
     const ULONGLONG end = GetTickCount64() + kRunMs / 2;
     size_t step = whole.size() > 4000 ? whole.size() / 2000 : 1, tried = 0;
@@ -64,13 +66,14 @@ TEST(SkinRobustness, TruncatedArchivesGiveNoHandle) {
 
 TEST(SkinRobustness, BitFlippedArchives) {
   std::mt19937 random(kSeed);
-  const std::string archives[] = {SkinArchiveBytes(), SkinTest::ReadFixture(L"partial.7z")};
+  const std::string archives[] = {SkinArchiveBytes(), SkinArchiveBytes(L"ZIPRES_1X"),
+                                  SkinTest::ReadFixture(L"partial.7z")};
   size_t runs = 0, opened = 0;
   const ULONGLONG end = GetTickCount64() + kRunMs;
   // The time allowed, but never fewer than 21 archives: on a busy machine
   // the skin's larger archives would otherwise cut the run short.
   while (GetTickCount64() < end || runs <= 20) {
-    std::string bytes = archives[runs % 2];
+    std::string bytes = archives[runs % 3];
     const int flips = 1 + static_cast<int>(random() % 4);
     for (int i = 0; i < flips; ++i) bytes[random() % bytes.size()] ^= static_cast<char>(1u << (random() % 8));
     CheckArchive(bytes);
