@@ -29,6 +29,18 @@ void ExpectFields(const InstallerSettings& s, const Expected& e, const std::stri
   EXPECT_EQ(e.instCmd, s.instCmd);
 }
 
+// The settings a file holding `content` gives; nullptr: no file at all.
+InstallerSettings SettingsFromFile(const char* content) {
+  TempDir dir;
+  const std::wstring ini = dir.File(kSettingsFileName);
+  if (content) {
+    EXPECT_TRUE(WriteFileBytes(ini, content));
+  }
+  InstallerSettings s;
+  s.LoadFile(ini);
+  return s;
+}
+
 TEST(Settings, BuiltInDefaults) {
   InstallerSettings s;
   ExpectFields(s, {kDefaultDownloadUrl, 1, false, 0.7, L""}, "defaults");
@@ -65,13 +77,7 @@ TEST(Settings, SettingsFileCases) {
        {kDefaultDownloadUrl, 1, true, 0.7, L""}},
   };
   for (const auto& c : cases) {
-    TempDir dir;
-    const std::wstring ini = dir.File(kSettingsFileName);
-    if (c.content) {
-      ASSERT_TRUE(WriteFileBytes(ini, c.content));
-    }
-    InstallerSettings s;
-    s.LoadFile(ini);
+    const InstallerSettings s = SettingsFromFile(c.content);
     ExpectFields(s, c.expected, c.label);
   }
 }
@@ -92,13 +98,7 @@ TEST(Settings, WebPagesFromTheFile) {
   EXPECT_EQ(L"https://www.parlomind.com/", std::wstring(kDefaultProductUrl));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    TempDir dir;
-    const std::wstring ini = dir.File(kSettingsFileName);
-    if (c.content) {
-      ASSERT_TRUE(WriteFileBytes(ini, c.content));
-    }
-    InstallerSettings s;
-    s.LoadFile(ini);
+    const InstallerSettings s = SettingsFromFile(c.content);
     EXPECT_EQ(c.terms, s.termsUrl);
     EXPECT_EQ(c.product, s.productUrl);
   }
@@ -128,24 +128,14 @@ TEST(Settings, MirrorUrlsFromTheFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    TempDir dir;
-    const std::wstring ini = dir.File(kSettingsFileName);
-    if (c.content) {
-      ASSERT_TRUE(WriteFileBytes(ini, c.content));
-    }
-    InstallerSettings s;
-    s.LoadFile(ini);
+    const InstallerSettings s = SettingsFromFile(c.content);
     EXPECT_EQ(c.mirrors, s.mirrorUrls);
   }
 }
 
 TEST(Settings, FileValuesAreCutTo259CharactersButOptionsAreNot) {
-  TempDir dir;
-  const std::wstring ini = dir.File(kSettingsFileName);
   const std::string value(300, 'a');
-  ASSERT_TRUE(WriteFileBytes(ini, "[Install]\r\nInstCmd=" + value + "\r\n"));
-  InstallerSettings s;
-  s.LoadFile(ini);
+  InstallerSettings s = SettingsFromFile(("[Install]\r\nInstCmd=" + value + "\r\n").c_str());
   EXPECT_EQ(std::wstring(259, L'a'), s.instCmd);
 
   s.ApplyOptions(CommandLineOptions::Parse(L"setup.exe -instcmd=" + std::wstring(300, L'b')));
@@ -153,11 +143,7 @@ TEST(Settings, FileValuesAreCutTo259CharactersButOptionsAreNot) {
 }
 
 TEST(Settings, CommandLineOverridesTheFile) {
-  TempDir dir;
-  const std::wstring ini = dir.File(kSettingsFileName);
-  ASSERT_TRUE(WriteFileBytes(ini, "[Install]\r\nDownloadType=3\r\nIsCheckNet=true\r\nInstCmd=file\r\n"));
-  InstallerSettings s;
-  s.LoadFile(ini);
+  InstallerSettings s = SettingsFromFile("[Install]\r\nDownloadType=3\r\nIsCheckNet=true\r\nInstCmd=file\r\n");
   s.ApplyOptions(CommandLineOptions::Parse(
       L"\"C:\\dir\\setup.exe\" -downloadtype=2 -downloadtype=3 -ischecknet -instcmd=\"a b\" -language=2 -insnew=true"));
   EXPECT_EQ(2, s.downloadType) << "the first occurrence wins";
