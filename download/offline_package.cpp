@@ -96,28 +96,30 @@ bool COfflinePackage::CheckAndCopy(const std::string& expected) {
              Utils::SystemErrorText(error).c_str(), request_.targetPath.c_str());
     return false;
   }
+  // A copy that stops half way is removed: only a whole, checked copy stays.
+  const auto dropCopy = [&] {
+    target.Reset();
+    Download::RemoveFile(request_.targetPath);
+    return false;
+  };
   std::string buffer(kChunkBytes, '\0');
   const double total = static_cast<double>(size.QuadPart);
   int64_t copied = 0;
   int lastPercent = -1;
   for (;;) {
-    if (stopping_) return false;
+    if (stopping_) return dropCopy();
     DWORD got = 0;
     if (!ReadFile(file.Get(), &buffer[0], kChunkBytes, &got, nullptr)) {
       const DWORD error = GetLastError();
       WriteLog(L"offline package not copied, reading failed:%lu:%s\r\n", error, Utils::SystemErrorText(error).c_str());
-      target.Reset();
-      Download::RemoveFile(request_.targetPath);
-      return false;
+      return dropCopy();
     }
     if (got == 0) break;
     DWORD put = 0;
     if (!WriteFile(target.Get(), buffer.data(), got, &put, nullptr) || put != got) {
       const DWORD error = GetLastError();
       WriteLog(L"offline package not copied, writing failed:%lu:%s\r\n", error, Utils::SystemErrorText(error).c_str());
-      target.Reset();
-      Download::RemoveFile(request_.targetPath);
-      return false;
+      return dropCopy();
     }
     copied += got;
     const int percent = total > 0 ? static_cast<int>(copied * 100.0 / total) : 100;
