@@ -64,7 +64,6 @@ void CDownloadInstaller::Start() {
   WriteLog(L"DL_TYPE=%d\r\n", job_.downloadType);
 
   // A new attempt starts from the first source, and shows its progress anew.
-  currentSource_ = 0;
   startShown_ = false;
   progressShown_ = 0.0;
   haveFirstFailure_ = false;
@@ -193,7 +192,6 @@ void CDownloadInstaller::MakeDownloaders() {
 }
 
 void CDownloadInstaller::StartSource(size_t source) {
-  currentSource_ = source;
   if (source > 0) WriteLog(L"the package from %s\r\n", sourceNames_[source].c_str());
   downloaders_[source]->Start();
 }

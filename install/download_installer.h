@@ -86,7 +86,6 @@ class CDownloadInstaller {
   std::vector<std::wstring> sourceNames_;  // for the log: the URL, or the file's path
   bool firstSourceOffline_ = false;
   // Of the current attempt; touched by one stage at a time (see Start()).
-  size_t currentSource_ = 0;
   bool startShown_ = false;
   size_t lastStartedSource_ = 0;
   double progressShown_ = 0.0;
