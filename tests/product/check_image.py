@@ -45,9 +45,6 @@ STARTUP_DLLS = {
     "winmm.dll": "libcurl's clock",
 }
 
-# Delay-loaded calls broke on i686 under Wine (see the top CMakeLists): there
-# the late DLLs below stay linked at start.
-
 # Delay-loaded: mapped on first use. The tests that run each late path are
 # named so that a DLL that stops loading late shows there. urlmon.dll, for
 # the system download, is in neither table: download/urlmon_library.cpp
@@ -67,30 +64,40 @@ LATE_DLLS = {
 
 
 def delay_imports(image):
-    """Names of the DLLs the PE image delay-loads. The GNU linker leaves the
-    delay import directory empty, so the descriptors are found by their
-    shape: attributes 1 (RVAs), then the RVAs of an ASCII "*.dll" name, of
-    the module handle, of the address table and of the name table, all
-    inside the image's sections."""
+    """The DLLs the PE image delay-loads, and the problems of their address
+    tables. The GNU linker leaves the delay import directory empty, so the
+    descriptors are found by their shape: attributes 1 (RVAs), then the RVAs
+    of an ASCII "*.dll" name, of the module handle, of the address table and
+    of the name table, all inside the image's sections. Until its first call
+    every slot of the address table holds the address of the stub that loads
+    the DLL, which must lie in code: a slot that points elsewhere (0, when
+    the linker dropped the stub) jumps there on the first call."""
     pe = struct.unpack_from("<I", image, 0x3C)[0]
     if image[pe:pe + 4] != b"PE\0\0":
         raise ValueError("no PE signature")
     sections, optional_size = struct.unpack_from("<H12xH", image, pe + 6)
     optional = pe + 24
+    wide = struct.unpack_from("<H", image, optional)[0] == 0x20B
+    base = struct.unpack_from("<Q" if wide else "<I", image, optional + (24 if wide else 28))[0]
+    slot_format, slot_size = ("<Q", 8) if wide else ("<I", 4)
     table = []
     for i in range(sections):
         s = optional + optional_size + 40 * i
         vsize, vaddr, rsize, raw = struct.unpack_from("<IIII", image, s + 8)
-        table.append((vaddr, max(vsize, rsize), raw, rsize))
+        code = struct.unpack_from("<I", image, s + 36)[0] & 0x20
+        table.append((vaddr, max(vsize, rsize), raw, rsize, code))
 
     def offset(r):
-        for vaddr, span, raw, rsize in table:
+        for vaddr, span, raw, rsize, _ in table:
             if vaddr <= r < vaddr + span:
                 return r - vaddr + raw if r - vaddr < rsize else -1
         return None
 
-    names = set()
-    for vaddr, span, raw, rsize in table:
+    def in_code(va):
+        return any(code and vaddr <= va - base < vaddr + span for vaddr, span, _, _, code in table)
+
+    names, problems = set(), []
+    for vaddr, span, raw, rsize, _ in table:
         for at in range(raw, raw + rsize - 32, 4):
             attributes, name, module, iat, int_ = struct.unpack_from("<IIIII", image, at)
             if attributes != 1 or None in (offset(module), offset(iat), offset(int_)):
@@ -100,9 +107,18 @@ def delay_imports(image):
                 continue
             stop = image.find(b"\0", start, start + 64)
             text = image[start:stop] if stop > 0 else b""
-            if re.fullmatch(rb"[A-Za-z0-9_.-]+\.dll", text, re.I):
-                names.add(text.decode("ascii"))
-    return sorted(names)
+            if not re.fullmatch(rb"[A-Za-z0-9_.-]+\.dll", text, re.I):
+                continue
+            dll = text.decode("ascii")
+            names.add(dll)
+            slots, hints = offset(iat), offset(int_)
+            for n in range(0, 100000):
+                if hints < 0 or struct.unpack_from(slot_format, image, hints + n * slot_size)[0] == 0:
+                    break
+                target = struct.unpack_from(slot_format, image, slots + n * slot_size)[0] if slots >= 0 else 0
+                if not in_code(target):
+                    problems.append(f"{dll}: slot {n} of its address table points at {target:#x}, not at a loading stub")
+    return sorted(names), problems
 
 
 def main():
@@ -133,14 +149,15 @@ def main():
     foreign = [d for d in dlls if d not in SYSTEM_DLLS and not d.startswith("api-ms-win-")]
     if foreign:
         problems.append("imports DLLs that Windows does not have: " + ", ".join(foreign))
-    allowed = dict(STARTUP_DLLS, **(LATE_DLLS if args.target == "i686" else {}))
-    early = [d for d in dlls if d not in allowed]
+    early = [d for d in dlls if d not in STARTUP_DLLS]
     if early:
         problems.append("maps at start what the first window does not need: " + ", ".join(early))
 
     with open(args.exe, "rb") as f:
         image = f.read()
-    late = sorted({d.lower() for d in delay_imports(image)})
+    late_names, slot_problems = delay_imports(image)
+    late = sorted({d.lower() for d in late_names})
+    problems += slot_problems
     unknown = [d for d in late if d not in LATE_DLLS]
     if unknown:
         problems.append("delay-loads DLLs no one decided on: " + ", ".join(unknown))

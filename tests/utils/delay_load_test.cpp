@@ -47,8 +47,6 @@ TEST(DelayLoad, SystemDllPathStaysInTheSystemFolder) {
 // wtsapi32: the DLL is not mapped before it, and afterwards it is, from the
 // system folder.
 TEST(DelayLoad, ALateDllIsMappedOnFirstUseFromTheSystemFolder) {
-  // The i686 build links every DLL at start (see the top CMakeLists).
-  if (sizeof(void*) == 4) GTEST_SKIP() << "no delay loading on i686";
   ASSERT_EQ(nullptr, GetModuleHandleW(L"wtsapi32.dll")) << "mapped at start";
   std::wstring user;
   EXPECT_TRUE(Utils::GetConsoleUserName(user));
