@@ -74,7 +74,10 @@ void CWindowShadow::FollowOwner(HWND owner, UINT msg, WPARAM wParam, LPARAM lPar
       break;
     case WM_ACTIVATE:
     case WM_EXITSIZEMOVE:
-      if (status_ & kShown) Update(owner);
+      // While the owner has not painted since it was shown or grown, its
+      // shape may still change (a skinned window sets its region with the
+      // WM_SIZE after the activation): the picture waits for that paint.
+      if ((status_ & kShown) && !updatePending_) Update(owner);
       break;
     case WM_SHOWWINDOW:
       if (!(status_ & kEnabled)) break;

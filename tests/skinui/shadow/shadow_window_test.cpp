@@ -206,6 +206,24 @@ TEST_F(ShadowWindowTest, APictureIsComputedAgainOnlyWhenWhatItIsMadeFromChanged)
   }
 }
 
+// The skinned window is activated as it is shown and gets its rounded region
+// with the WM_SIZE that follows, before its first paint: a picture made at
+// the activation would be of the square window, and thrown away at the paint.
+TEST_F(ShadowWindowTest, TheFirstPictureWaitsForTheOwnersFirstPaint) {
+  OwnerWindow owner(200, 150, 120, 80);
+  CWindowShadow shadow;
+  shadow.CreateFor(owner.Get());
+  ApplyInstallerSetting(shadow);
+  ::ShowWindow(owner.Get(), SW_SHOWNORMAL);
+  ::SendMessageW(owner.Get(), WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(0u, shadow.PicturesComputed()) << "made before the owner painted";
+  ::SetWindowRgn(owner.Get(), ::CreateRoundRectRgn(0, 0, 121, 81, 12, 12), TRUE);
+  ::UpdateWindow(owner.Get());
+  WindowsTest::Drain();
+  EXPECT_EQ(1u, shadow.PicturesComputed());
+  EXPECT_TRUE(SameRect(InstallerShadowRect(WindowRect(owner.Get())), WindowRect(shadow.ShadowWindow())));
+}
+
 TEST_F(ShadowWindowTest, SettersRefuseValuesOutOfRangeAndKeepTheOldOne) {
   OwnerWindow owner(200, 150, 60, 40);
   CWindowShadow shadow;
