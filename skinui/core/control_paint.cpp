@@ -97,11 +97,14 @@ void CControlUI::SetBkImage(const wchar_t* description) {
   if (bkImage_.drawString == description && bkImage_.image) return;
   bkImage_.Reset();
   bkImage_.drawString = description;
-  // Loads the image now, so that a floating control can take its size.
-  if (manager_ && !bkImage_.drawString.IsEmpty()) {
+  // Loaded now only when a floating control takes its size from it; any
+  // other image is loaded when it is first drawn, so that what a hidden page
+  // or an animation behind it names costs nothing until it is shown.
+  const bool sizeFromImage = float_ && cxyFixed_.cx == 0 && cxyFixed_.cy == 0;
+  if (manager_ && sizeFromImage && !bkImage_.drawString.IsEmpty()) {
     CRenderer::DrawImageSpec(nullptr, manager_, rcItem_, rcPaint_, bkImage_);
   }
-  if (float_ && cxyFixed_.cx == 0 && cxyFixed_.cy == 0 && bkImage_.image) {
+  if (sizeFromImage && bkImage_.image) {
     cxyFixed_.cx = bkImage_.image->UnitWidth();
     cxyFixed_.cy = bkImage_.image->UnitHeight();
   }

@@ -82,6 +82,8 @@ bool CTabLayoutUI::SelectItem(int index, bool notify) {
   }
   NeedParentUpdate();
   if (manager_) {
+    // The pages not shown keep no decoded images.
+    manager_->TrimImagesAtNextPaint();
     manager_->SetNextTabControl();
     manager_->NotifyControlChange(this, ControlChange::kReorder);
     if (notify) manager_->SendNotify(this, L"tabselect", static_cast<WPARAM>(index), static_cast<LPARAM>(old));

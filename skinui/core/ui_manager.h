@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "skinui/render/render_resources.h"
@@ -170,6 +171,15 @@ class CUIManager : public IRenderResources {
                              bool useHsl = false, bool shared = false);
   bool RemoveImage(const wchar_t* name, bool shared = false);
   void RemoveAllImages();
+  // For a change of page: the window is painted again whole, and the pixels
+  // of every image of its own that this paint does not draw are released.
+  // Each is loaded again when it is next drawn, so a window keeps decoded
+  // only what its current page shows.
+  void TrimImagesAtNextPaint();
+  // The cache's entry for `name` as it is, without loading it: null when no
+  // one asked for it, `loadedFor` 0 while its pixels are released.
+  const ImageEntry* PeekImage(const wchar_t* name) const { return FindImage(name); }
+  void ImageDrawn(const ImageEntry* image) override;
 
   // ---- Default attribute lists, window attributes ---------------------------
   void AddDefaultAttributeList(const wchar_t* className, const wchar_t* list, bool shared = false);
@@ -335,6 +345,8 @@ class CUIManager : public IRenderResources {
   // records (controls point at them); shared ones only when no other
   // window draws at that DPI.
   void ReleaseImagesFor(UINT dpi);
+  // The end of the paint TrimImagesAtNextPaint asked for.
+  void ReleaseImagesNotDrawn();
 
   std::wstring name_;
   HWND window_ = nullptr;
@@ -396,6 +408,8 @@ class CUIManager : public IRenderResources {
   std::unordered_map<std::wstring, ImagePtr> images_;
   // Replaced or removed images: controls may still point at them.
   std::vector<ImagePtr> retiredImages_;
+  bool trimImages_ = false;
+  std::unordered_set<const ImageEntry*> drawnImages_;  // by the paint that trims
   std::unordered_map<std::wstring, std::wstring> attributeLists_;
 
   DWORD disabledColor_ = 0xFFA7A6AA;

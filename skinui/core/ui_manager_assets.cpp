@@ -220,6 +220,27 @@ bool CUIManager::RemoveImage(const wchar_t* name, bool shared) {
   return true;
 }
 
+void CUIManager::TrimImagesAtNextPaint() {
+  trimImages_ = true;
+  drawnImages_.clear();
+  Invalidate();
+}
+
+void CUIManager::ImageDrawn(const ImageEntry* image) {
+  if (trimImages_ && painting_ && image) drawnImages_.insert(image);
+}
+
+void CUIManager::ReleaseImagesNotDrawn() {
+  trimImages_ = false;
+  for (auto& entry : images_) {
+    ImageEntry* image = entry.second.get();
+    if (!image || image->loadedFor == 0 || drawnImages_.count(image)) continue;
+    CRenderer::ReleaseImageEntry(image, false);
+    image->loadedFor = 0;
+  }
+  drawnImages_.clear();
+}
+
 void CUIManager::RemoveAllImages() {
   images_.clear();
   retiredImages_.clear();

@@ -119,6 +119,11 @@ void CUIManager::OnPaint() {
   }
   ::EndPaint(window_, &ps);
   painting_ = false;
+  // Only a paint of the whole window has drawn all that the page shows.
+  if (trimImages_ && dc && ps.rcPaint.left <= 0 && ps.rcPaint.top <= 0 && ps.rcPaint.right >= client.right &&
+      ps.rcPaint.bottom >= client.bottom) {
+    ReleaseImagesNotDrawn();
+  }
   if (updateNeeded_) Invalidate();
 }
 

@@ -217,6 +217,7 @@ bool CRenderer::DrawImageSpec(HDC dc, IRenderResources* resources, const RECT& i
     info.image = image;
     if (info.source.IsNull()) info.source = CUIRect(0, 0, image->UnitWidth(), image->UnitHeight());
   }
+  resources->ImageDrawn(info.image);
   const int unitWidth = info.image->UnitWidth(), unitHeight = info.image->UnitHeight();
   if (info.source.right > unitWidth) info.source.right = unitWidth;
   if (info.source.bottom > unitHeight) info.source.bottom = unitHeight;

@@ -27,6 +27,8 @@ class IRenderResources {
   // be had.
   virtual const ImageEntry* GetImageEx(const wchar_t* name, const wchar_t* type = nullptr, DWORD mask = 0,
                                        bool useHsl = false) = 0;
+  // Told of every image the engine draws, or takes the measure of to draw.
+  virtual void ImageDrawn(const ImageEntry* image) = 0;
 
   virtual DWORD GetDefaultLinkFontColor() const = 0;
   virtual DWORD GetDefaultLinkHoverFontColor() const = 0;
