@@ -13,9 +13,10 @@
 namespace Download {
 namespace {
 
-// Large reads keep the digest at disk speed; the hash itself does not care
-// about the block size.
-constexpr DWORD kReadBlock = 1 << 20;
+// Reads of 256 KiB keep the digest at md5sum's speed under Wine (1 MiB was
+// no faster, scripts/bench-download); the hash itself does not care about
+// the block size.
+constexpr DWORD kReadBlock = 256 * 1024;
 
 }  // namespace
 

@@ -14,7 +14,10 @@ CURLcode ApplyTlsVerification(CURL* handle);
 
 // Receive buffer of the body transfers. Under Wine every socket read is a
 // round trip to the server process; libcurl's default 16 KiB buffer caps a
-// loopback transfer far below what the disk takes.
+// loopback transfer far below what the disk takes. 2 MiB a transfer costs
+// about 1.7 MiB of working set over 512 KiB (scripts/bench-download prints
+// it), and keeps the single stream clear of curl's own speed, where 512 KiB
+// and 1 MiB were measured at 0.86 to 0.94 x curl.
 constexpr long kReceiveBufferBytes = 2 * 1024 * 1024;
 
 // A transfer that delivers less than 1 byte per second for this long is

@@ -1,10 +1,12 @@
 // Times one download by one of the installer's downloaders, or the digest of
-// a file, for scripts/bench-download. Prints "seconds=<s> bytes=<n>" on
-// success; exit code 0 on success, 1 on failure, 2 on bad arguments.
+// a file, for scripts/bench-download. Prints "seconds=<s> bytes=<n>
+// peak_ws_mib=<MiB>" on success, the last being the process's peak working
+// set; exit code 0 on success, 1 on failure, 2 on bad arguments.
 //
 //   bench_download download <type> <url> <target>
 //   bench_download md5 <file>
 #include <windows.h>
+#include <psapi.h>
 
 #include <curl/curl.h>
 
@@ -27,6 +29,12 @@ long long FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
   return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+double PeakWorkingSetMib() {
+  PROCESS_MEMORY_COUNTERS counters = {};
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) return 0;
+  return static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
 }
 
 int RunDownload(int type, const std::wstring& url, const std::wstring& target) {
@@ -57,7 +65,8 @@ int RunDownload(int type, const std::wstring& url, const std::wstring& target) {
     QueryPerformanceCounter(&end);
   }
   if (outcome != DL_CODE_SUCCESS) return 1;
-  std::printf("seconds=%.3f bytes=%lld\n", Seconds(begin, end), FileSize(target));
+  std::printf("seconds=%.3f bytes=%lld peak_ws_mib=%.1f\n", Seconds(begin, end), FileSize(target),
+              PeakWorkingSetMib());
   return 0;
 }
 
@@ -67,7 +76,8 @@ int RunDigest(const std::wstring& file) {
   const std::string md5 = Download::FileDigest(file, Download::DigestKind::Md5);
   QueryPerformanceCounter(&end);
   if (md5.empty()) return 1;
-  std::printf("seconds=%.3f bytes=%lld md5=%s\n", Seconds(begin, end), FileSize(file), md5.c_str());
+  std::printf("seconds=%.3f bytes=%lld peak_ws_mib=%.1f md5=%s\n", Seconds(begin, end), FileSize(file),
+              PeakWorkingSetMib(), md5.c_str());
   return 0;
 }
 
