@@ -238,11 +238,16 @@ int Install(int argc, wchar_t** argv) {
   }
   const bool ended = recorded || !process.Running();
   QueryPerformanceCounter(&t1);
+  // The wizard stays open on its finished page: the benchmark ends it, and
+  // its exit code is then the benchmark's, not the installer's.
+  const bool endedItself = !process.Running();
   process.End();
   DWORD code = 0;
   GetExitCodeProcess(process.pi.hProcess, &code);
-  std::printf("seconds=%.1f\nrecorded=%d\nexit_code=%ld\npeak_working_set_mib=%.1f\n", Seconds(t0, t1),
-              recorded ? 1 : 0, static_cast<long>(code), static_cast<double>(peak) / (1024.0 * 1024.0));
+  char exitCode[32] = "ended by the benchmark";
+  if (endedItself) std::snprintf(exitCode, sizeof(exitCode), "%ld", static_cast<long>(code));
+  std::printf("seconds=%.1f\nrecorded=%d\nexit_code=%s\npeak_working_set_mib=%.1f\n", Seconds(t0, t1),
+              recorded ? 1 : 0, exitCode, static_cast<double>(peak) / (1024.0 * 1024.0));
   if (!ended) return Say("error=time-out\n"), 1;
   return 0;
 }
