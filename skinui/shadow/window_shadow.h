@@ -86,6 +86,8 @@ class CWindowShadow {
   static LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ShadowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void FollowOwner(HWND owner, UINT msg, WPARAM wParam, LPARAM lParam);
+  // After the owner's procedure has handled a WM_PAINT.
+  void OwnerPainted(HWND owner);
   // The owner's window is at its end: nothing of it may be used any more.
   void OwnerGone();
   void ShowShadow(bool show);

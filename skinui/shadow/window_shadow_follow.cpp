@@ -17,8 +17,19 @@ LRESULT CALLBACK CWindowShadow::OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LP
     entry.shadow->FollowOwner(hwnd, msg, wParam, lParam);
   }
   // The owner's procedure may end the shadow object (a window object
-  // destroyed in its own handler): nothing of it is used after this call.
-  return ::CallWindowProcW(entry.ownerProc, hwnd, msg, wParam, lParam);
+  // destroyed in its own handler): after this call the shadow is looked up
+  // again.
+  const LRESULT result = ::CallWindowProcW(entry.ownerProc, hwnd, msg, wParam, lParam);
+  if (msg == WM_PAINT && ShadowOwners::Find(hwnd, &entry) && entry.shadow) entry.shadow->OwnerPainted(hwnd);
+  return result;
+}
+
+// A picture that waits for the owner's paint is made after it: the owner's
+// own pixels reach the screen first.
+void CWindowShadow::OwnerPainted(HWND owner) {
+  if (!updatePending_) return;
+  updatePending_ = false;
+  Update(owner);
 }
 
 void CWindowShadow::FollowOwner(HWND owner, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -56,12 +67,6 @@ void CWindowShadow::FollowOwner(HWND owner, UINT msg, WPARAM wParam, LPARAM lPar
         }
       }
       ownerSize_ = static_cast<uint32_t>(lParam & 0xFFFFFFFF);
-      break;
-    case WM_PAINT:
-      if (updatePending_) {
-        Update(owner);
-        updatePending_ = false;
-      }
       break;
     case WM_DPICHANGED:
       // Seen before the owner takes its new rectangle, region and layout:

@@ -206,12 +206,29 @@ TEST_F(ShadowWindowTest, APictureIsComputedAgainOnlyWhenWhatItIsMadeFromChanged)
   }
 }
 
+// The pictures the owner's procedure saw when it painted.
+std::vector<unsigned>* g_picturesAtPaint = nullptr;
+const CWindowShadow* g_paintedShadow = nullptr;
+WNDPROC g_ownerProc = nullptr;
+
+LRESULT CALLBACK CountingOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT && g_picturesAtPaint) g_picturesAtPaint->push_back(g_paintedShadow->PicturesComputed());
+  return ::CallWindowProcW(g_ownerProc, hwnd, msg, wParam, lParam);
+}
+
 // The skinned window is activated as it is shown and gets its rounded region
 // with the WM_SIZE that follows, before its first paint: a picture made at
 // the activation would be of the square window, and thrown away at the paint.
+// The picture is made after that paint, so that the window itself shows
+// first.
 TEST_F(ShadowWindowTest, TheFirstPictureWaitsForTheOwnersFirstPaint) {
   OwnerWindow owner(200, 150, 120, 80);
   CWindowShadow shadow;
+  std::vector<unsigned> picturesAtPaint;
+  g_picturesAtPaint = &picturesAtPaint;
+  g_paintedShadow = &shadow;
+  g_ownerProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(owner.Get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingOwnerProc)));
   shadow.CreateFor(owner.Get());
   ApplyInstallerSetting(shadow);
   ::ShowWindow(owner.Get(), SW_SHOWNORMAL);
@@ -221,7 +238,9 @@ TEST_F(ShadowWindowTest, TheFirstPictureWaitsForTheOwnersFirstPaint) {
   ::UpdateWindow(owner.Get());
   WindowsTest::Drain();
   EXPECT_EQ(1u, shadow.PicturesComputed());
+  EXPECT_EQ(std::vector<unsigned>{0u}, picturesAtPaint) << "pictures made when the owner painted";
   EXPECT_TRUE(SameRect(InstallerShadowRect(WindowRect(owner.Get())), WindowRect(shadow.ShadowWindow())));
+  g_picturesAtPaint = nullptr;
 }
 
 TEST_F(ShadowWindowTest, SettersRefuseValuesOutOfRangeAndKeepTheOldOne) {
