@@ -83,8 +83,13 @@ HWND VisibleWindowOf(DWORD pid) {
 
 // Distinct colours on a grid over the window's screen pixels.
 size_t ColoursOnScreen(HWND hwnd) {
+  RECT window = {};
+  if (!GetWindowRect(hwnd, &window)) return 0;
+  // Only what is on the screen: a window larger than the display (the NSIS
+  // reference at 192 DPI on the test display) cannot be copied whole.
+  const RECT screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   RECT r = {};
-  if (!GetWindowRect(hwnd, &r)) return 0;
+  if (!IntersectRect(&r, &window, &screenRect)) return 0;
   const int w = r.right - r.left, h = r.bottom - r.top;
   HDC screen = GetDC(nullptr);
   if (!screen) return 0;
