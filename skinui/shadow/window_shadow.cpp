@@ -108,7 +108,6 @@ void CWindowShadow::CreateFor(HWND owner) {
     status_ = kEnabled | kOwnerShown;
   } else {
     status_ = kEnabled | kShown | kOwnerShown;
-    ::ShowWindow(shadowWnd_, SW_SHOWNA);
     Update(owner);
   }
   if (!adopted) ::SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&OwnerProc));
@@ -209,17 +208,28 @@ void CWindowShadow::Update(HWND owner) {
   SIZE size = {picture.width, picture.height};
   POINT source = {0, 0};
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  if (::UpdateLayeredWindow(shadowWnd_, screen.Get(), &destination, &size, surface.DC(), &source, 0, &blend,
-                            ULW_ALPHA) &&
-      known) {
-    shownShape_ = std::move(shape);
+  if (!::UpdateLayeredWindow(shadowWnd_, screen.Get(), &destination, &size, surface.DC(), &source, 0, &blend,
+                             ULW_ALPHA)) {
+    return;
   }
+  if (known) shownShape_ = std::move(shape);
+  // Shown once it has a picture (see ShowShadow).
+  if ((status_ & kShown) && !::IsWindowVisible(shadowWnd_)) ::ShowWindow(shadowWnd_, SW_SHOWNA);
 }
 
 void CWindowShadow::ShowShadow(bool show) {
-  // A hidden layered window is not relied on to keep its picture.
-  if (!show) shownShape_.reset();
-  if (shadowWnd_) ::ShowWindow(shadowWnd_, show ? SW_SHOWNA : SW_HIDE);
+  if (!shadowWnd_) return;
+  if (!show) {
+    // A hidden layered window is not relied on to keep its picture.
+    shownShape_.reset();
+    ::ShowWindow(shadowWnd_, SW_HIDE);
+    return;
+  }
+  // Only a window that holds its picture is shown here; one still waiting
+  // for it is shown by the Update that gives it one. A layered window shown
+  // without a picture shows nothing, and under Wine it held up the owner's
+  // showing by two seconds when the owner was larger than the screen.
+  if (shownShape_) ::ShowWindow(shadowWnd_, SW_SHOWNA);
 }
 
 void CWindowShadow::DestroyShadowWindow() {

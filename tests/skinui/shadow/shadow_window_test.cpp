@@ -220,7 +220,7 @@ LRESULT CALLBACK CountingOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 // with the WM_SIZE that follows, before its first paint: a picture made at
 // the activation would be of the square window, and thrown away at the paint.
 // The picture is made after that paint, so that the window itself shows
-// first.
+// first, and the shadow window is shown with it.
 TEST_F(ShadowWindowTest, TheFirstPictureWaitsForTheOwnersFirstPaint) {
   OwnerWindow owner(200, 150, 120, 80);
   CWindowShadow shadow;
@@ -234,11 +234,15 @@ TEST_F(ShadowWindowTest, TheFirstPictureWaitsForTheOwnersFirstPaint) {
   ::ShowWindow(owner.Get(), SW_SHOWNORMAL);
   ::SendMessageW(owner.Get(), WM_ACTIVATE, WA_ACTIVE, 0);
   EXPECT_EQ(0u, shadow.PicturesComputed()) << "made before the owner painted";
+  // A layered window without a picture shows nothing; under Wine, showing
+  // one held up the showing of an owner larger than the screen by 2 s.
+  EXPECT_FALSE(Visible(shadow.ShadowWindow())) << "shown before it has a picture";
   ::SetWindowRgn(owner.Get(), ::CreateRoundRectRgn(0, 0, 121, 81, 12, 12), TRUE);
   ::UpdateWindow(owner.Get());
   WindowsTest::Drain();
   EXPECT_EQ(1u, shadow.PicturesComputed());
   EXPECT_EQ(std::vector<unsigned>{0u}, picturesAtPaint) << "pictures made when the owner painted";
+  EXPECT_TRUE(Visible(shadow.ShadowWindow()));
   EXPECT_TRUE(SameRect(InstallerShadowRect(WindowRect(owner.Get())), WindowRect(shadow.ShadowWindow())));
   g_picturesAtPaint = nullptr;
 }
