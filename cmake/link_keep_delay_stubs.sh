@@ -32,5 +32,6 @@ stubs=$(awk '
 ' "$map" | sort -u)
 
 [ -z "$stubs" ] && exit 0
+# Not exec'd: the trap removes the map when the second link is over.
 # shellcheck disable=SC2086  # one word per option
-exec "$@" $stubs
+"$@" $stubs
