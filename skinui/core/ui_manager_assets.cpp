@@ -124,6 +124,17 @@ void CUIManager::RemoveAllFonts() {
 // once, and each entry is loaded again for the new DPI when it is next asked
 // for. The records themselves stay: controls point at them.
 
+namespace {
+
+// The record stays (controls point at it); its pixels go, and it is loaded
+// again when it is next asked for.
+void ReleasePixels(ImageEntry* entry) {
+  CRenderer::ReleaseImageEntry(entry, false);
+  entry->loadedFor = 0;
+}
+
+}  // namespace
+
 ImageEntry* CUIManager::FindImage(const wchar_t* name) const {
   if (!name) return nullptr;
   auto own = images_.find(name);
@@ -193,9 +204,7 @@ const ImageEntry* CUIManager::AddImage(const wchar_t* name, const wchar_t* type,
 
 void CUIManager::ReleaseImagesFor(UINT dpi) {
   auto release = [dpi](ImageEntry* entry) {
-    if (!entry || entry->loadedFor != dpi) return;
-    CRenderer::ReleaseImageEntry(entry, false);
-    entry->loadedFor = 0;
+    if (entry && entry->loadedFor == dpi) ReleasePixels(entry);
   };
   for (auto& entry : images_) release(entry.second.get());
   for (auto& entry : retiredImages_) release(entry.get());
@@ -234,9 +243,7 @@ void CUIManager::ReleaseImagesNotDrawn() {
   trimImages_ = false;
   for (auto& entry : images_) {
     ImageEntry* image = entry.second.get();
-    if (!image || image->loadedFor == 0 || drawnImages_.count(image)) continue;
-    CRenderer::ReleaseImageEntry(image, false);
-    image->loadedFor = 0;
+    if (image && image->loadedFor != 0 && !drawnImages_.count(image)) ReleasePixels(image);
   }
   drawnImages_.clear();
 }
